@@ -1,0 +1,80 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return parseNumber(text.substr(0, x), w) && parseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
+           w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N | --level-file PATH]\n"
+           "                   [--script FILE] [--size WxH] [--fullscreen] [--help] [--version]\n";
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+    ParsedCommandLine result;
+    Options& o = result.options;
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v) || !parseNumber(v, seed)) return fail("--seed needs a non-negative integer");
+            o.seed = seed;
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (a == "--level") {
+            int level = 0;
+            if (!value(v) || !parseNumber(v, level) || level < 1) return fail("--level needs a level number from 1");
+            o.level = level;
+        } else if (a == "--level-file") {
+            if (!value(v) || v.empty()) return fail("--level-file needs a file");
+            o.levelFile = v;
+        } else if (a == "--script") {
+            if (!value(v) || v.empty()) return fail("--script needs a file");
+            o.script = v;
+        } else if (a == "--size") {
+            if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, e.g. 540x960");
+        } else {
+            return fail("unknown option " + a);
+        }
+    }
+    if (o.level && !o.levelFile.empty()) return fail("--level and --level-file exclude each other");
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,133 @@
+#include "app/Game.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Script.h"
+#include "app/ScriptDriver.h"
+#include "content/Scenes.h"
+#include "engine/Display.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
+#include "engine/Snapshot.h"
+
+namespace app {
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "glimmer-pop";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "glimmer-pop";
+    return std::filesystem::current_path() / "glimmer-pop-data";
+}
+
+Game::Game(Options options, std::string argv0) : options_(std::move(options)), argv0_(std::move(argv0)) {}
+
+namespace {
+
+std::optional<std::string> readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void addEngineFields(engine::Snapshot& snapshot, engine::Engine& engine) {
+    snapshot.setField("scene", [&engine] { return engine::Json(engine.world().sceneName()); });
+    snapshot.setField("time", [&engine] { return engine::Json(engine.time()); });
+}
+
+}  // namespace
+
+int Game::run() {
+    ParsedScript script;
+    const bool scripted = !options_.script.empty();
+    if (scripted) {
+        script = loadScript(options_.script);
+        if (!script.error.empty()) {
+            std::cerr << script.error << '\n';
+            return kExitBadInput;
+        }
+    }
+    std::optional<std::string> levelText;
+    if (!options_.levelFile.empty()) {
+        levelText = readFile(options_.levelFile);
+        if (!levelText) {
+            std::cerr << options_.levelFile.string() << ": cannot read the level file\n";
+            return kExitBadInput;
+        }
+    }
+
+    const std::filesystem::path dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+
+    engine::EngineConfig config;
+    config.virtualClock = options_.headless || scripted;
+    config.seed = options_.seed.value_or(
+        scripted ? 0 : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    config.dataDir = dataDir;
+    config.assetDir = engine::Resources::locateAssets(argv0_.c_str());
+    engine::Engine engine(config);
+    engine::Log::info("assets: " + config.assetDir.string() + ", data: " + dataDir.string());
+
+    engine::Display display;
+    engine::DisplayConfig displayConfig;
+    displayConfig.headless = options_.headless;
+    displayConfig.width = options_.width;
+    displayConfig.height = options_.height;
+    displayConfig.fullscreen = options_.fullscreen;
+    if (!display.open(displayConfig) && !options_.headless) {
+        std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";
+        return kExitFailed;
+    }
+    engine.setRenderHook([&display] { display.render({}); });
+
+    content::registerScenes(engine.world());
+    engine::Snapshot snapshot;
+    addEngineFields(snapshot, engine);
+
+    auto& prefs = engine.prefs();
+    std::string firstScene = content::kMapScene;
+    if (options_.level) {
+        prefs.setInt("OpenLevel", *options_.level);
+        prefs.flush();
+        firstScene = content::kGameScene;
+    } else if (levelText) {
+        const int level = prefs.getInt("OpenLevel", 1);
+        prefs.setInt("OpenLevel", level);
+        prefs.flush();
+        engine.resources().overrideText("Levels/" + std::to_string(level), *levelText);
+        firstScene = content::kGameScene;
+    }
+    engine.world().loadScene(firstScene);
+    engine.world().applyPendingLoad();
+
+    auto runFrame = [&] {
+        if (display.isOpen() && !display.headless() && !display.pumpEvents(engine.input())) return false;
+        engine.frame();
+        return true;
+    };
+
+    int status = kExitOk;
+    if (scripted) {
+        ScriptDriver driver(engine, snapshot, {runFrame, [&display](const std::filesystem::path& f) {
+                                                   return display.screenshot(f);
+                                               }});
+        status = driver.run(script);
+        if (status != kExitOk) std::cerr << driver.failure() << '\n';
+    } else {
+        while (!engine.quitRequested() && runFrame()) {
+        }
+    }
+    engine.world().broadcastApplicationQuit();
+    prefs.flush();
+    return status;
+}
+
+}  // namespace app

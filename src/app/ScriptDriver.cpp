@@ -1,0 +1,125 @@
+#include "app/ScriptDriver.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "app/Expect.h"
+#include "engine/Engine.h"
+#include "engine/Pressable.h"
+
+namespace app {
+
+ScriptDriver::ScriptDriver(engine::Engine& engine, const engine::Snapshot& snapshot, DriverHooks hooks)
+    : engine_(engine), snapshot_(snapshot), hooks_(std::move(hooks)) {}
+
+int ScriptDriver::run(const ParsedScript& script) {
+    file_ = script.file;
+    for (const auto& c : script.commands) {
+        const int status = execute(c);
+        if (status != kExitOk) return status;
+        if (quit_ || windowClosed_) break;
+    }
+    return kExitOk;
+}
+
+int ScriptDriver::fail(const ScriptCommand& c, const std::string& reason, int status) {
+    failure_ = file_ + ":" + std::to_string(c.line) + ": " + reason + "\n  in: " + c.text;
+    return status;
+}
+
+bool ScriptDriver::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!hooks_.runFrame()) {
+            windowClosed_ = true;
+            return false;
+        }
+        if (engine_.quitRequested()) {
+            quit_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScriptDriver::advanceSeconds(double seconds) {
+    // Measured on the unscaled clock, so a paused game (time scale 0) still lets the script go on.
+    const float end = engine_.unscaledTime() + static_cast<float>(seconds);
+    const std::int64_t endUs = static_cast<std::int64_t>(std::llround(static_cast<double>(end) * 1e6));
+    while (static_cast<std::int64_t>(std::llround(static_cast<double>(engine_.unscaledTime()) * 1e6)) < endUs)
+        if (!frames(1)) return false;
+    return true;
+}
+
+namespace {
+float number(const std::string& s) { return std::stof(s); }
+}  // namespace
+
+int ScriptDriver::execute(const ScriptCommand& c) {
+    const auto& a = c.args;
+    auto& input = engine_.input();
+    if (c.name == "wait") {
+        advanceSeconds(std::stod(a[0]));
+    } else if (c.name == "frames") {
+        frames(std::stoi(a[0]));
+    } else if (c.name == "until") {
+        const double limit = a.size() > 1 ? std::stod(a[1]) : 30.0;
+        const float start = engine_.unscaledTime();
+        auto state = [&] { return snapshot_.field("state"); };
+        if (!state()) return fail(c, "the game has no state in this scene");
+        while (true) {
+            auto s = state();
+            if (s && s->is_string() && *s == a[0]) break;
+            if (engine_.unscaledTime() - start >= static_cast<float>(limit)) {
+                const std::string limitText = a.size() > 1 ? a[1] : "30";
+                return fail(c, "state " + a[0] + " not reached within " + limitText + " s; the state is " +
+                                   (s ? s->dump() : std::string("absent")));
+            }
+            if (!frames(1)) break;
+        }
+    } else if (c.name == "press") {
+        input.pointerDown({number(a[0]), number(a[1])});
+    } else if (c.name == "move") {
+        input.pointerMove({number(a[0]), number(a[1])});
+    } else if (c.name == "release") {
+        input.pointerUp();
+    } else if (c.name == "shoot") {
+        input.pointerDown({number(a[0]), number(a[1])});
+        frames(1);
+        input.pointerMove({number(a[0]), number(a[1])});
+        input.pointerUp();
+        frames(1);
+    } else if (c.name == "click") {
+        engine::GameObject* object = engine_.world().find(a[0]);
+        auto* button = object ? object->getComponent<engine::Pressable>() : nullptr;
+        if (!button || !button->isActiveAndEnabled() || !button->interactable())
+            return fail(c, "no active button named \"" + a[0] + "\"");
+        button->press();
+        frames(1);
+    } else if (c.name == "key") {
+        input.keyDown(a[0]);
+        input.keyUp(a[0]);
+        frames(1);
+    } else if (c.name == "scene") {
+        if (!engine_.world().hasScene(a[0])) return fail(c, "no scene named \"" + a[0] + "\"", kExitBadInput);
+        engine_.world().loadScene(a[0]);
+        frames(1);
+    } else if (c.name == "dump") {
+        std::ofstream out(a[0], std::ios::binary | std::ios::trunc);
+        if (!out) return fail(c, "cannot write " + a[0]);
+        out << snapshot_.build().dump(2) << '\n';
+    } else if (c.name == "screenshot") {
+        if (!hooks_.screenshot || !hooks_.screenshot(a[0])) return fail(c, "cannot take the screenshot " + a[0]);
+    } else if (c.name == "expect") {
+        const engine::Json snap = snapshot_.build();
+        const auto actual = lookupPath(snap, a[0]);
+        if (!actual) return fail(c, "the snapshot has no field \"" + a[0] + "\"");
+        const engine::Json expected = parseExpectedValue(a[2]);
+        if (!compareValues(*actual, a[1], expected))
+            return fail(c, "expected " + a[0] + " " + a[1] + " " + expected.dump() + ", but it is " + actual->dump());
+    } else if (c.name == "quit") {
+        quit_ = true;
+    }
+    return kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// Runs a checked script against the live game: advances frames, drives the pointer and keys,
+// presses buttons, loads scenes, dumps and tests the snapshot and takes screenshots.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/Script.h"
+#include "engine/Snapshot.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+enum ExitStatus { kExitOk = 0, kExitFailed = 1, kExitBadInput = 2 };
+
+struct DriverHooks {
+    std::function<bool()> runFrame;  // one whole frame; false when the window was closed
+    std::function<bool(const std::filesystem::path&)> screenshot;
+};
+
+class ScriptDriver {
+public:
+    ScriptDriver(engine::Engine& engine, const engine::Snapshot& snapshot, DriverHooks hooks);
+
+    // Runs every command; returns the exit status and, on failure, leaves the message in failure().
+    int run(const ParsedScript& script);
+    const std::string& failure() const { return failure_; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    int execute(const ScriptCommand& c);
+    bool frames(int n);
+    bool advanceSeconds(double seconds);
+    int fail(const ScriptCommand& c, const std::string& reason, int status = kExitFailed);
+
+    engine::Engine& engine_;
+    const engine::Snapshot& snapshot_;
+    DriverHooks hooks_;
+    std::string file_;
+    std::string failure_;
+    bool quit_ = false;
+    bool windowClosed_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/Game.h"
+#include "app/ScriptDriver.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = app::parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "glimmer-pop: " << parsed.error << '\n' << app::usage();
+        return app::kExitBadInput;
+    }
+    if (parsed.options.help) {
+        std::cout << app::usage();
+        return app::kExitOk;
+    }
+    if (parsed.options.version) {
+        std::cout << "glimmer-pop " << GLIMMER_VERSION << '\n';
+        return app::kExitOk;
+    }
+    return app::Game(parsed.options, argc > 0 ? argv[0] : "glimmer-pop").run();
+}

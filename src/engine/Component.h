@@ -1,0 +1,77 @@
+#pragma once
+// Base of every behaviour. The engine calls the hooks at fixed points (see Engine.h for the frame
+// order). Contracts:
+//   awake      once, when the component exists on an active object (or when its object is first
+//              activated); before any other hook.
+//   onEnable   each time the component becomes enabled on an active object.
+//   start      once, before the component's first update or fixed update.
+//   update / fixedUpdate / lateUpdate   per frame / per physics step / per frame after tweens.
+//   onTrigger* after a physics step, for contacts of this object's colliders (never inside Box2D).
+//   onDisable  when it stops being enabled and active; onDestroy once, at the deferred destruction.
+// Structural changes made inside any hook (create, destroy, reparent) are safe; destruction takes
+// effect at the end of the frame.
+
+#include <string>
+
+#include "engine/Coroutine.h"
+#include "engine/Handle.h"
+
+namespace engine {
+
+class GameObject;
+class Collider;
+class World;
+
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *object_; }
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const { return destroyRequested_; }
+
+    // Timed sequences owned by this component; they end with its object's destruction or
+    // deactivation, or when stopped here.
+    RoutineId startCoroutine(Task task);
+    void stopCoroutine(RoutineId id);
+    void stopAllCoroutines();
+
+    template <class T>
+    T* getComponent() const;
+
+protected:
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerStay(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+    virtual void onApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Physics;
+
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
+    bool destroyRequested_ = false;
+    bool destroyedCalled_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// The game's surface: a resizable window, or an offscreen target when headless (so screenshots
+// work on a machine with no display). Owns SDL's video state; SDL types stay inside the .cpp.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class Input;
+
+struct DisplayConfig {
+    bool headless = true;
+    int width = 540;   // portrait 9:16 by default
+    int height = 960;
+    bool fullscreen = false;
+    std::string title = "Glimmer Pop";
+};
+
+// Orthographic view of the world: `halfHeight` world units from the centre to the top edge.
+struct Camera {
+    Vec2 center{0, 0};
+    float halfHeight = 5.0f;
+};
+
+class Display {
+public:
+    Display();
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // Opens the window or offscreen target; false (with a log line) when video is unavailable.
+    bool open(const DisplayConfig& config);
+    void close();
+    bool isOpen() const;
+    bool headless() const;
+
+    int width() const;    // drawable size in pixels
+    int height() const;
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+
+    Camera& camera() { return camera_; }
+    Vec2 screenToWorld(Vec2 pixel) const;
+    Vec2 worldToScreen(Vec2 world) const;
+
+    // Reads the window's events into the input queue; false when the player closed the window.
+    bool pumpEvents(Input& input);
+
+    // One frame: clear, let the scene draw through `draw`, present.
+    void render(const std::function<void()>& draw);
+    // Writes the last rendered frame as PNG.
+    bool screenshot(const std::filesystem::path& file);
+
+    // For the renderer: the SDL_Renderer behind this display, as an opaque pointer.
+    void* nativeRenderer() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    Camera camera_;
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a place in the hierarchy, a transform (position,
+// rotation about the view axis in degrees, scale) and its components. Objects belong to the World
+// and are created, found and destroyed through it; other code keeps Handle<GameObject>.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class World;
+
+class GameObject : public Tracked {
+public:
+    GameObject(World& world, std::uint64_t id, std::string name);
+    ~GameObject() override;
+
+    World& world() const { return *world_; }
+    std::uint64_t id() const { return id_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    bool isDestroyed() const { return destroyRequested_; }
+    bool keptAcrossLoads() const { return keep_; }
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    void setParent(GameObject* parent, bool worldPositionStays = true);
+    const std::vector<GameObject*>& children() const { return children_; }
+    std::size_t childCount() const { return children_.size(); }
+    GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    // A descendant by path of names ("Panel/Play"), nearest first at each level.
+    GameObject* findChild(std::string_view path) const;
+    bool isChildOf(const GameObject* ancestor) const;
+    GameObject* root();
+
+    // Transform, local to the parent.
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    float localRotation() const { return localRotation_; }
+    void setLocalRotation(float degrees);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s);
+
+    // Transform in world space.
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    float rotation() const;
+    void setRotation(float degrees);
+    Vec3 lossyScale() const;
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    // Components.
+    template <class T, class... Args>
+    T* addComponent(Args&&... args);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    Handle<GameObject> handle() { return Handle<GameObject>(this); }
+
+    // Physics bookkeeping, for the physics layer only: how many colliders and bodies the object
+    // carries, and the mark that it waits in the physics layer's list of moved objects.
+    void addPhysicsUser(int delta) { physicsUsers_ += delta; }
+    int physicsUsers() const { return physicsUsers_; }
+    void clearPhysicsDirtyMark() { inPhysicsDirtyList_ = false; }
+
+private:
+    friend class World;
+    friend class Physics;
+
+    Component* attach(std::unique_ptr<Component> c);
+    void markTransformDirty();
+    void updateWorldCache() const;
+    void propagateActivation(bool becameActive);
+
+    World* world_;
+    std::uint64_t id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyRequested_ = false;
+    bool keep_ = false;
+
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+
+    Vec3 localPosition_{};
+    float localRotation_ = 0;
+    Vec3 localScale_{1, 1, 1};
+
+    mutable bool worldDirty_ = true;
+    mutable Vec3 worldPosition_{};
+    mutable float worldRotation_ = 0;
+    mutable Vec3 worldScale_{1, 1, 1};
+
+    int physicsUsers_ = 0;          // colliders and bodies on this object
+    bool inPhysicsDirtyList_ = false;
+};
+
+template <class T, class... Args>
+T* GameObject::addComponent(Args&&... args) {
+    return static_cast<T*>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyRequested_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyRequested_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (auto* ch : children_)
+        if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Component::getComponent() const {
+    return object_->getComponent<T>();
+}
+
+}  // namespace engine

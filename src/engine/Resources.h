@@ -1,0 +1,42 @@
+#pragma once
+// Packaged resources (levels, templates, art) addressed by a path without extension, such as
+// "Levels/27". A path always stays inside the resource root; a missing resource is no error.
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Resources {
+public:
+    explicit Resources(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // The stand-in text for the path if one was given, else the first of <path>.txt, <path>.json
+    // and <path> that is a readable file; nullopt when there is none.
+    std::optional<std::string> loadText(std::string_view path) const;
+    // The first existing regular file <root>/<path><extension>, trying the extensions in order
+    // ("" tries the bare name).
+    std::optional<std::filesystem::path> findFile(std::string_view path,
+                                                  std::initializer_list<std::string_view> extensions) const;
+    // Makes loadText return this content for the path instead of the packaged file.
+    void overrideText(std::string path, std::string content);
+
+    // Where the packaged assets are: $GLIMMER_ASSETS when it names a folder; else, next to the
+    // executable, ../share/glimmer-pop/assets, assets, ../assets; else the source tree's assets.
+    static std::filesystem::path locateAssets(const char* argv0);
+
+    // A resource path is relative, without "..", backslashes or NUL characters.
+    static bool isSafePath(std::string_view path);
+
+private:
+    std::filesystem::path root_;
+    std::map<std::string, std::string, std::less<>> overrides_;
+};
+
+}  // namespace engine
