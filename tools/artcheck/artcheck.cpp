@@ -440,8 +440,9 @@ SDL_Surface* mockScreen(int k) {
     put(s, "heart", 28 * k, 28 * k, W - 26 * k, 26 * k);
     // field: 10 balls per row, rows offset by half a ball
     const int d = (W - 2 * wallW) / 10;
+    // even rows hold 10 balls, odd rows 9 (shifted by half a ball)
     static const char* pattern[] = {
-        "1123344556", "112s33c455", "6612r23341", "55x6u1b22", "4445566112", "3L4c5u66", "2233445511",
+        "1123344556", "12s33c455", "6612r23341", "55x6u1b22", "4445566112", "3L4c5u661", "2233445511",
     };
     int colour = 0;
     for (int row = 0; row < 7; ++row) {
