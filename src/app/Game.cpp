@@ -9,12 +9,17 @@
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
 #include "content/Scenes.h"
+#include "engine/Audio.h"
 #include "engine/Display.h"
+#include "engine/Drawable.h"
 #include "engine/Engine.h"
+#include "engine/Graphics.h"
+#include "engine/PointerDevices.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Snapshot.h"
+#include "flow/SoundBase.h"
 
 namespace app {
 
@@ -40,6 +45,18 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 void addEngineFields(engine::Snapshot& snapshot, engine::Engine& engine) {
     snapshot.setField("scene", [&engine] { return engine::Json(engine.world().sceneName()); });
     snapshot.setField("time", [&engine] { return engine::Json(engine.time()); });
+}
+
+// The window's focus and background events stand in for the phone's pause and focus.
+void forwardLifecycle(engine::Display& display, engine::World& world) {
+    for (auto event : display.takeLifecycleEvents()) {
+        switch (event) {
+            case engine::LifecycleEvent::FocusGained: world.broadcastApplicationFocus(true); break;
+            case engine::LifecycleEvent::FocusLost: world.broadcastApplicationFocus(false); break;
+            case engine::LifecycleEvent::Paused: world.broadcastApplicationPause(true); break;
+            case engine::LifecycleEvent::Resumed: world.broadcastApplicationPause(false); break;
+        }
+    }
 }
 
 }  // namespace
@@ -86,9 +103,20 @@ int Game::run() {
         std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";
         return kExitFailed;
     }
-    engine.setRenderHook([&display] { display.render({}); });
+    // Headless runs make no sound: the dummy driver keeps the mixer's behaviour without a device.
+    if (options_.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::Audio audio(&engine.resources());
+    audio.open();
+    flow::SoundBase::setOutput(&audio);
+    struct OutputReset {
+        ~OutputReset() { flow::SoundBase::setOutput(nullptr); }
+    } outputReset;
+
+    engine::Graphics graphics(display, engine.resources());
+    engine.setRenderHook([&] { display.render([&] { engine.drawList().draw(graphics); }); });
 
     content::registerScenes(engine.world());
+    content::createPersistentObjects(engine.world());
     engine::Snapshot snapshot;
     addEngineFields(snapshot, engine);
 
@@ -109,7 +137,11 @@ int Game::run() {
     engine.world().applyPendingLoad();
 
     auto runFrame = [&] {
-        if (display.isOpen() && !display.headless() && !display.pumpEvents(engine.input())) return false;
+        if (display.isOpen() && !display.headless()) {
+            if (!display.pumpEvents(engine.input())) return false;
+            forwardLifecycle(display, engine.world());
+        }
+        display.pointerDevices().update(engine.unscaledDeltaTime(), engine.input());
         engine.frame();
         return true;
     };

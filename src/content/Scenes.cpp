@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "engine/World.h"
+#include "flow/SoundBase.h"
 
 namespace content {
 
@@ -11,6 +12,10 @@ void buildMap(engine::World& world) { world.createObject("Main Camera")->setTag(
 void buildGame(engine::World& world) { world.createObject("Main Camera")->setTag("MainCamera"); }
 
 }  // namespace
+
+void createPersistentObjects(engine::World& world) {
+    world.createObject("SoundBase")->addComponent<flow::SoundBase>();
+}
 
 void registerScenes(engine::World& world) {
     world.registerScene(kMapScene, buildMap);

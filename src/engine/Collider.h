@@ -2,6 +2,8 @@
 // Circle and box colliders. Offset and size are in the object's local units (scaled by its world
 // scale); the enabled flag is the component's.
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -24,6 +26,7 @@ public:
     void* fixture() const { return fixture_; }
 
 protected:
+    Collider();
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
@@ -34,6 +37,13 @@ private:
     Vec2 offset_{};
     bool trigger_ = false;
     void* fixture_ = nullptr;
+
+    // Physics bookkeeping.
+    std::uint64_t order_;           // creation order: queries and contacts are reported in it
+    bool registered_ = false;       // known to the physics layer (from onEnable to onDisable)
+    bool queued_ = false;           // waits for its fixture to be (re)built
+    void* staticBody_ = nullptr;    // its own static body, when it is not on a Rigidbody
+    Vec2 builtScale_{};             // the object's world scale the shape was built with
 };
 
 class CircleCollider : public Collider {

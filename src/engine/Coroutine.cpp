@@ -55,14 +55,17 @@ RoutineId Scheduler::start(Task task, Component* owner) {
     routine->resumePoint = routine->root;
     routine->owner = owner;
     Routine& r = *routine;
+    const RoutineId id = r.id;  // the sweep below frees `r` when the task ended before its first wait
     routines_.push_back(std::move(routine));
     if (!r.root) {
         r.finished = true;
-        return r.id;
+        return id;
     }
     resume(r);
-    if (passDepth_ == 0 && !s_running) sweep();
-    return r.id;
+    // Only a task that already ended leaves something to sweep; the passes sweep the rest, so
+    // starting many sequences in one update stays linear.
+    if (!r.live() && passDepth_ == 0 && !s_running) sweep();
+    return id;
 }
 
 void Scheduler::resume(Routine& r) {

@@ -7,6 +7,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PointerDevices.h"
 
 namespace engine {
 
@@ -18,6 +19,9 @@ struct Display::Impl {
     bool fullscreen = false;
     int width = 0, height = 0;
     bool videoInitialised = false;
+    bool gamepadsInitialised = false;
+    PointerDevices pointerDevices;
+    std::vector<LifecycleEvent> lifecycle;
 };
 
 Display::Display() : impl_(std::make_unique<Impl>()) {}
@@ -35,6 +39,13 @@ bool Display::open(const DisplayConfig& config) {
     }
     impl_->videoInitialised = true;
     Log::info(std::string("video driver: ") + SDL_GetCurrentVideoDriver());
+    // Gamepads only for a window a player sits at: a headless run reads scripted input alone.
+    if (!config.headless) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+            impl_->gamepadsInitialised = true;
+        else
+            Log::warning(std::string("gamepads are unavailable: ") + SDL_GetError());
+    }
 
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.headless)
@@ -74,6 +85,9 @@ bool Display::open(const DisplayConfig& config) {
 }
 
 void Display::close() {
+    impl_->pointerDevices.closeControllers();
+    if (impl_->gamepadsInitialised) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    impl_->gamepadsInitialised = false;
     if (impl_->target) SDL_DestroyTexture(impl_->target);
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -112,60 +126,57 @@ Vec2 Display::worldToScreen(Vec2 world) const {
             h * 0.5f - (world.y - camera_.center.y) * pixelsPerUnit};
 }
 
+Vec2 Display::windowToWorld(Vec2 windowPoint) const {
+    int windowW = 0, windowH = 0;
+    if (impl_->window) SDL_GetWindowSize(impl_->window, &windowW, &windowH);
+    const float sx = windowW > 0 ? static_cast<float>(impl_->width) / static_cast<float>(windowW) : 1.0f;
+    const float sy = windowH > 0 ? static_cast<float>(impl_->height) / static_cast<float>(windowH) : 1.0f;
+    return screenToWorld({windowPoint.x * sx, windowPoint.y * sy});
+}
+
+PointerDevices& Display::pointerDevices() { return impl_->pointerDevices; }
+const PointerDevices& Display::pointerDevices() const { return impl_->pointerDevices; }
+
+std::vector<LifecycleEvent> Display::takeLifecycleEvents() {
+    std::vector<LifecycleEvent> events;
+    events.swap(impl_->lifecycle);
+    return events;
+}
+
 namespace {
-std::string keyName(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return "escape";
-        case SDLK_SPACE: return "space";
-        case SDLK_RETURN: return "return";
-        case SDLK_LEFT: return "left";
-        case SDLK_RIGHT: return "right";
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        case SDLK_TAB: return "tab";
-        case SDLK_F11: return "f11";
-        default: break;
-    }
-    std::string name = SDL_GetKeyName(key);
-    for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return name;
+bool isFullscreenToggle(const SDL_KeyboardEvent& key) {
+    if (key.keysym.sym == SDLK_F11) return true;
+    const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+    return enter && (key.keysym.mod & KMOD_ALT) != 0;
 }
 }  // namespace
 
 bool Display::pumpEvents(Input& input) {
-    // The pixel position of mouse events is in window points; scale to drawable pixels (HiDPI).
-    int windowW = 1, windowH = 1;
-    if (impl_->window) SDL_GetWindowSize(impl_->window, &windowW, &windowH);
-    const float sx = static_cast<float>(impl_->width) / static_cast<float>(windowW > 0 ? windowW : 1);
-    const float sy = static_cast<float>(impl_->height) / static_cast<float>(windowH > 0 ? windowH : 1);
-    auto world = [&](int x, int y) { return screenToWorld({static_cast<float>(x) * sx, static_cast<float>(y) * sy}); };
-
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && impl_->renderer && !impl_->headless)
                     SDL_GetRendererOutputSize(impl_->renderer, &impl_->width, &impl_->height);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) impl_->lifecycle.push_back(LifecycleEvent::FocusGained);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) impl_->lifecycle.push_back(LifecycleEvent::FocusLost);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    input.pointerDown(world(e.button.x, e.button.y), PointerSource::Mouse);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) input.pointerMove(world(e.motion.x, e.motion.y), PointerSource::Mouse);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    input.pointerUp(PointerSource::Mouse);
-                break;
+            case SDL_APP_WILLENTERBACKGROUND: impl_->lifecycle.push_back(LifecycleEvent::Paused); break;
+            case SDL_APP_DIDENTERFOREGROUND: impl_->lifecycle.push_back(LifecycleEvent::Resumed); break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) input.keyDown(keyName(e.key.keysym.sym));
+            case SDL_KEYUP:
+                // The toggle keys are the window's own: Alt+Enter must not also fire a ball. Their
+                // releases go on to the input, where a release of an unheld key changes nothing.
+                if (e.type == SDL_KEYDOWN && isFullscreenToggle(e.key)) {
+                    if (!e.key.repeat) setFullscreen(!fullscreen());
+                    continue;
+                }
                 break;
-            case SDL_KEYUP: input.keyUp(keyName(e.key.keysym.sym)); break;
             default: break;
         }
+        impl_->pointerDevices.handleEvent(&e, input, *this);
     }
     return open;
 }

@@ -6,12 +6,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
 namespace engine {
 
 class Input;
+class PointerDevices;
+
+// What the app hears about the window and the application going to the background and back; it
+// stands in for the phone's pause and focus notifications.
+enum class LifecycleEvent { FocusGained, FocusLost, Paused, Resumed };
 
 struct DisplayConfig {
     bool headless = true;
@@ -48,9 +54,18 @@ public:
     Camera& camera() { return camera_; }
     Vec2 screenToWorld(Vec2 pixel) const;
     Vec2 worldToScreen(Vec2 world) const;
+    // Mouse positions come in window points; on a HiDPI screen the drawable has more pixels.
+    Vec2 windowToWorld(Vec2 windowPoint) const;
 
-    // Reads the window's events into the input queue; false when the player closed the window.
+    // Reads the window's events into the input queue through pointerDevices(): mouse, first touch,
+    // keyboard and gamepads all become the same pointer events. F11 and Alt+Enter toggle
+    // fullscreen. False when the player closed the window.
     bool pumpEvents(Input& input);
+    // The devices behind the pointer; the app calls pointerDevices().update(dt, input) once a frame.
+    PointerDevices& pointerDevices();
+    const PointerDevices& pointerDevices() const;
+    // Focus and background changes seen since the last call, oldest first.
+    std::vector<LifecycleEvent> takeLifecycleEvents();
 
     // One frame: clear, let the scene draw through `draw`, present.
     void render(const std::function<void()>& draw);

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/Drawable.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -28,6 +29,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(s_cu
     prefs_ = std::make_unique<PreferenceStore>(config_.dataDir.empty() ? std::filesystem::path(":memory:")
                                                                        : config_.dataDir / "prefs.sqlite");
     resources_ = std::make_unique<Resources>(config_.assetDir);
+    drawList_ = std::make_unique<DrawList>();
     world_ = std::make_unique<World>(*this);
     physics_ = std::make_unique<Physics>(*world_);
 }

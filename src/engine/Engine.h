@@ -33,6 +33,7 @@ namespace engine {
 
 class PreferenceStore;
 class Resources;
+class DrawList;
 
 struct EngineConfig {
     bool virtualClock = true;        // fixed 60 fps; false reads the system clock
@@ -60,6 +61,7 @@ public:
     Random& random() { return *random_; }
     PreferenceStore& prefs() { return *prefs_; }
     Resources& resources() { return *resources_; }
+    DrawList& drawList() { return *drawList_; }
     const EngineConfig& config() const { return config_; }
 
     // Clock. time() and deltaTime() read the physics clock during a physics step.
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<Resources> resources_;
+    std::unique_ptr<DrawList> drawList_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Physics> physics_;
     std::function<void()> render_;

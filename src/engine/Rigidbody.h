@@ -42,6 +42,7 @@ protected:
 
 private:
     friend class Physics;
+    friend class Collider;
     void changed();
 
     BodyType type_ = BodyType::Dynamic;
@@ -54,6 +55,14 @@ private:
     Vec2 pendingForce_{};
     Vec2 pendingImpulse_{};
     void* body_ = nullptr;
+
+    // Physics bookkeeping.
+    bool registered_ = false;       // known to the physics layer (from onEnable to onDisable)
+    bool queued_ = false;           // waits for its body to be created or updated
+    Vec2 placedPosition_{};         // object pose the body was last placed at or wrote back,
+    float placedRotation_ = 0;      //   so a write-back does not come back as a teleport
+    Vec2 bodyPosition_{};           // body pose after the last placement or write-back,
+    float bodyAngle_ = 0;           //   so a resting body writes nothing back
 };
 
 }  // namespace engine

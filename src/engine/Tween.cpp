@@ -7,6 +7,12 @@
 
 namespace engine {
 
+namespace {
+// lerp(a, b, 1) can miss b by a rounding step; a tween's last value is exactly its target.
+float mix(float a, float b, float t) { return t == 1 ? b : lerp(a, b, t); }
+Vec3 mix(Vec3 a, Vec3 b, float t) { return t == 1 ? b : lerp(a, b, t); }
+}  // namespace
+
 float applyEase(Ease ease, float t) {
     t = clamp01(t);
     switch (ease) {
@@ -77,21 +83,24 @@ bool Tweens::isRunning(TweenId id) const {
 
 void Tweens::applyAt(Tween& t, float eased) {
     if (t.apply) {
-        t.apply(lerp(t.from.x, t.to.x, eased));
+        t.apply(mix(t.from.x, t.to.x, eased));
         return;
     }
     GameObject* o = t.target.get();
     switch (t.property) {
-        case Property::Position: o->setPosition(lerp(t.from, t.to, eased)); break;
-        case Property::LocalPosition: o->setLocalPosition(lerp(t.from, t.to, eased)); break;
-        case Property::Scale: o->setLocalScale(lerp(t.from, t.to, eased)); break;
-        case Property::Rotation: o->setLocalRotation(lerp(t.from.x, t.to.x, eased)); break;
+        case Property::Position: o->setPosition(mix(t.from, t.to, eased)); break;
+        case Property::LocalPosition: o->setLocalPosition(mix(t.from, t.to, eased)); break;
+        case Property::Scale: o->setLocalScale(mix(t.from, t.to, eased)); break;
+        case Property::Rotation: o->setLocalRotation(mix(t.from.x, t.to.x, eased)); break;
     }
 }
 
 void Tweens::update(float dt) {
     // Completions may start new tweens; those first advance in the next frame.
     const std::size_t n = tweens_.size();
+    // Frame times are whole microseconds; summing them as such keeps a tween's end on the frame
+    // where its duration has passed (summed floats can fall a hair short and end a frame late).
+    const std::int64_t dtUs = std::llround(static_cast<double>(dt) * 1e6);
     for (std::size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
         if (t.cancelled) continue;
@@ -109,8 +118,10 @@ void Tweens::update(float dt) {
             }
             t.started = true;
         }
-        t.elapsed += dt;
-        const float progress = t.duration <= 0 ? 1 : clamp01(t.elapsed / t.duration);
+        t.elapsedUs += dtUs;
+        const std::int64_t durationUs = std::llround(static_cast<double>(t.duration) * 1e6);
+        const float progress =
+            durationUs <= 0 ? 1 : clamp01(static_cast<float>(static_cast<double>(t.elapsedUs) / static_cast<double>(durationUs)));
         applyAt(t, applyEase(t.ease, progress));
         if (progress >= 1) {
             t.cancelled = true;

@@ -46,7 +46,8 @@ private:
         Property property;
         Vec3 from, to;
         bool started;
-        float elapsed, duration;
+        std::int64_t elapsedUs;  // whole microseconds, like the engine clock, so no drift accumulates
+        float duration;
         Ease ease;
         std::function<void(float)> apply;
         std::function<void()> done;

@@ -172,9 +172,9 @@ void World::broadcastApplicationQuit() {
 void World::finishComponent(Component* c) {
     if (c->destroyedCalled_) return;
     disableComponent(c);
-    engine_.scheduler().stopAllOf(c);
     if (c->awoken_) c->onDestroy();
     c->destroyedCalled_ = true;
+    engine_.scheduler().stopAllOf(c);  // after the hooks, so sequences they started end too
 }
 
 void World::destroyNow(GameObject* o) {
@@ -196,6 +196,9 @@ void World::sweepDestroyed() {
             for (std::size_t k = 0; k < o->components_.size(); ++k)
                 if (o->components_[k]->destroyRequested_) finishComponent(o->components_[k].get());
         }
+        // A hook asked for more destruction, possibly of an object this pass had already passed:
+        // finish those before anything is freed (finishing again is a no-op for the others).
+        if (destroyPending_) continue;
         std::erase_if(behaviours_, [](Component* c) { return c->destroyedCalled_; });
         for (auto& o : objects_) {
             if (o->destroyRequested_) {

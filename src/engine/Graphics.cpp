@@ -1,0 +1,361 @@
+#include "engine/Graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "engine/Display.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace engine {
+
+namespace {
+
+// Rasterised sizes come in steps of about 1.25x, so an animated size reuses a handful of textures
+// and a texture is never drawn more than 1.25x smaller than it was rasterised.
+int sizeBucket(float pixels) {
+    static const int buckets[] = {8,   12,  16,  20,  24,  32,  40,  48,  64,  80,  96,   128,  160,  192,
+                                  256, 320, 384, 512, 640, 768, 1024, 1280, 1536, 2048, 2560, 3072, 4096};
+    const int want = static_cast<int>(std::ceil(pixels));
+    for (int b : buckets)
+        if (b >= want) return b;
+    return 4096;
+}
+
+SDL_Color toSdl(Color c) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+const char* kSystemFonts[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+}  // namespace
+
+struct Graphics::Impl {
+    SDL_Renderer* renderer = nullptr;
+    Resources* resources = nullptr;
+
+    struct Art {
+        std::filesystem::path file;
+        bool svg = false;
+        bool missing = false;
+        std::map<std::pair<int, int>, SDL_Texture*> sizes;  // SVG: one texture per rasterised size
+        SDL_Texture* image = nullptr;                       // PNG: one texture
+    };
+    std::unordered_map<std::string, Art> art;
+    std::size_t rasterisations = 0;
+
+    bool ttfReady = false;
+    std::filesystem::path fontFiles[2];
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    struct TextEntry {
+        SDL_Texture* texture;
+        int w, h;
+        std::uint64_t lastUse;
+    };
+    std::unordered_map<std::string, TextEntry> texts;
+    std::uint64_t useClock = 0;
+
+    Art& lookup(std::string_view name) {
+        auto it = art.find(std::string(name));
+        if (it != art.end()) return it->second;
+        Art a;
+        const std::string path = "art/" + std::string(name);
+        if (auto file = resources->findFile(path, {".svg", ".png"})) {
+            a.file = *file;
+            a.svg = file->extension() == ".svg";
+        } else {
+            a.missing = true;
+            Log::warning("missing art \"" + std::string(name) + "\"");
+        }
+        return art.emplace(std::string(name), std::move(a)).first->second;
+    }
+
+    SDL_Texture* texture(std::string_view name, float pixelW, float pixelH) {
+        Art& a = lookup(name);
+        if (a.missing) return nullptr;
+        if (!a.svg) {
+            if (!a.image) {
+                a.image = IMG_LoadTexture(renderer, a.file.string().c_str());
+                if (!a.image) {
+                    Log::warning("cannot load " + a.file.string() + ": " + IMG_GetError());
+                    a.missing = true;
+                }
+            }
+            return a.image;
+        }
+        const std::pair<int, int> key{sizeBucket(std::abs(pixelW)), sizeBucket(std::abs(pixelH))};
+        auto it = a.sizes.find(key);
+        if (it != a.sizes.end()) return it->second;
+        SDL_Texture* tex = nullptr;
+        if (SDL_RWops* rw = SDL_RWFromFile(a.file.string().c_str(), "rb")) {
+            SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, key.first, key.second);
+            SDL_RWclose(rw);
+            if (surface) {
+                tex = SDL_CreateTextureFromSurface(renderer, surface);
+                SDL_FreeSurface(surface);
+                ++rasterisations;
+            }
+        }
+        if (!tex) {
+            Log::warning("cannot rasterise " + a.file.string() + ": " + IMG_GetError());
+            a.missing = true;
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        a.sizes[key] = tex;
+        return tex;
+    }
+
+    TTF_Font* font(float pixels, bool bold) {
+        if (!ttfReady) {
+            if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+                Log::error(std::string("text is unavailable: ") + TTF_GetError());
+                return nullptr;
+            }
+            ttfReady = true;
+            for (int i = 0; i < 2; ++i) {
+                auto bundled = resources->findFile(i == 0 ? "fonts/DejaVuSans" : "fonts/DejaVuSans-Bold", {".ttf"});
+                fontFiles[i] = bundled ? *bundled : std::filesystem::path(kSystemFonts[i]);
+            }
+        }
+        const int size = std::max(6, static_cast<int>(std::lround(pixels)));
+        auto key = std::make_pair(size, bold);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(fontFiles[bold ? 1 : 0].string().c_str(), size);
+        if (!f && bold) f = TTF_OpenFont(fontFiles[0].string().c_str(), size);
+        if (!f) Log::error("cannot open the font " + fontFiles[0].string() + ": " + TTF_GetError());
+        fonts[key] = f;
+        return f;
+    }
+
+    TextEntry* textTexture(std::string_view utf8, float pixels, bool bold) {
+        std::string key = std::to_string(std::lround(pixels)) + (bold ? "b|" : "|") + std::string(utf8);
+        ++useClock;
+        if (auto it = texts.find(key); it != texts.end()) {
+            it->second.lastUse = useClock;
+            return &it->second;
+        }
+        TTF_Font* f = font(pixels, bold);
+        if (!f || utf8.empty()) return nullptr;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::string(utf8).c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return nullptr;
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
+        TextEntry entry{tex, s->w, s->h, useClock};
+        SDL_FreeSurface(s);
+        if (!tex) return nullptr;
+        if (texts.size() >= 768) evictOldTexts();
+        return &texts.emplace(std::move(key), entry).first->second;
+    }
+
+    void evictOldTexts() {
+        // Drop the least recently used half: texts that change every frame (timers) age out.
+        std::vector<std::uint64_t> uses;
+        for (auto& [k, e] : texts) uses.push_back(e.lastUse);
+        std::nth_element(uses.begin(), uses.begin() + static_cast<long>(uses.size() / 2), uses.end());
+        const std::uint64_t cut = uses[uses.size() / 2];
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (it->second.lastUse <= cut) {
+                SDL_DestroyTexture(it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void clear() {
+        for (auto& [n, a] : art) {
+            for (auto& [k, t] : a.sizes) SDL_DestroyTexture(t);
+            if (a.image) SDL_DestroyTexture(a.image);
+        }
+        art.clear();
+        for (auto& [k, e] : texts) SDL_DestroyTexture(e.texture);
+        texts.clear();
+    }
+
+    ~Impl() {
+        clear();
+        for (auto& [k, f] : fonts)
+            if (f) TTF_CloseFont(f);
+    }
+};
+
+Graphics::Graphics(Display& display, Resources& resources) : display_(display), impl_(std::make_unique<Impl>()) {
+    impl_->renderer = static_cast<SDL_Renderer*>(display.nativeRenderer());
+    impl_->resources = &resources;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+}
+
+Graphics::~Graphics() = default;
+
+int Graphics::width() const { return display_.width(); }
+int Graphics::height() const { return display_.height(); }
+
+float Graphics::pixelsPerUnit() const {
+    return static_cast<float>(display_.height()) / (display_.camera().halfHeight * 2.0f);
+}
+
+Vec2 Graphics::worldToScreen(Vec2 world) const { return display_.worldToScreen(world); }
+
+bool Graphics::hasArt(std::string_view art) const { return !impl_->lookup(art).missing; }
+std::size_t Graphics::rasterisations() const { return impl_->rasterisations; }
+void Graphics::clearCaches() { impl_->clear(); }
+
+std::size_t Graphics::cachedTextures() const {
+    std::size_t n = impl_->texts.size();
+    for (auto& [name, a] : impl_->art) n += a.sizes.size() + (a.image ? 1 : 0);
+    return n;
+}
+
+namespace {
+void applyTint(SDL_Texture* t, Color tint) {
+    const SDL_Color c = toSdl(tint);
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+}
+}  // namespace
+
+void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotation, Color tint, bool flipX) {
+    if (!impl_->renderer || tint.a <= 0) return;
+    const float ppu = pixelsPerUnit();
+    const Vec2 c = worldToScreen(center);
+    const float w = size.x * ppu, h = size.y * ppu;
+    if (std::abs(w) < 0.5f || std::abs(h) < 0.5f) return;
+    SDL_Texture* t = impl_->texture(art, w, h);
+    if (!t) return;
+    applyTint(t, tint);
+    const SDL_FRect dst{c.x - std::abs(w) * 0.5f, c.y - std::abs(h) * 0.5f, std::abs(w), std::abs(h)};
+    int flip = SDL_FLIP_NONE;
+    if (flipX != (w < 0)) flip |= SDL_FLIP_HORIZONTAL;
+    if (h < 0) flip |= SDL_FLIP_VERTICAL;
+    SDL_RenderCopyExF(impl_->renderer, t, nullptr, &dst, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Graphics::spriteGlow(std::string_view art, Vec2 center, Vec2 size, float rotation, Color tint) {
+    const float ppu = pixelsPerUnit();
+    SDL_Texture* t = impl_->texture(art, size.x * ppu, size.y * ppu);
+    if (!t) return;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+    sprite(art, center, size, rotation, tint);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+}
+
+void Graphics::spriteScreen(std::string_view art, Rect rect, float rotation, Color tint, float fill, FillMethod method) {
+    if (!impl_->renderer || tint.a <= 0 || rect.w < 0.5f || rect.h < 0.5f) return;
+    SDL_Texture* t = impl_->texture(art, rect.w, rect.h);
+    if (!t) return;
+    applyTint(t, tint);
+    fill = clamp01(fill);
+    if (fill >= 1 || method == FillMethod::Radial) {
+        if (fill <= 0) return;
+        if (fill >= 1) {
+            const SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
+            SDL_RenderCopyExF(impl_->renderer, t, nullptr, &dst, -rotation, nullptr, SDL_FLIP_NONE);
+            return;
+        }
+        // Radial fill: a triangle fan clockwise from the top, textured from the sprite.
+        const SDL_Color c = toSdl(tint);
+        const int segments = std::max(2, static_cast<int>(std::ceil(48 * fill)));
+        std::vector<SDL_Vertex> v;
+        const Vec2 mid = rect.center();
+        auto vertex = [&](float u, float vv) {
+            return SDL_Vertex{{rect.x + u * rect.w, rect.y + vv * rect.h}, c, {u, vv}};
+        };
+        for (int i = 0; i < segments; ++i) {
+            const float a0 = fill * 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+            const float a1 = fill * 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(segments);
+            v.push_back(vertex(0.5f, 0.5f));
+            v.push_back(vertex(0.5f + 0.5f * std::sin(a0) * 1.42f, 0.5f - 0.5f * std::cos(a0) * 1.42f));
+            v.push_back(vertex(0.5f + 0.5f * std::sin(a1) * 1.42f, 0.5f - 0.5f * std::cos(a1) * 1.42f));
+        }
+        for (auto& vx : v) {  // keep the fan inside the sprite's square
+            vx.tex_coord.x = std::clamp(vx.tex_coord.x, 0.0f, 1.0f);
+            vx.tex_coord.y = std::clamp(vx.tex_coord.y, 0.0f, 1.0f);
+            vx.position.x = rect.x + vx.tex_coord.x * rect.w;
+            vx.position.y = rect.y + vx.tex_coord.y * rect.h;
+        }
+        (void)mid;
+        SDL_RenderGeometry(impl_->renderer, t, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        return;
+    }
+    if (fill <= 0) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{0, 0, tw, th};
+    SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
+    if (method == FillMethod::Horizontal) {
+        src.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill)));
+        dst.w = rect.w * fill;
+    } else {
+        const int keep = std::max(1, static_cast<int>(std::lround(static_cast<float>(th) * fill)));
+        src.y = th - keep;
+        src.h = keep;
+        dst.y = rect.y + rect.h * (1 - fill);
+        dst.h = rect.h * fill;
+    }
+    SDL_RenderCopyF(impl_->renderer, t, &src, &dst);
+}
+
+void Graphics::line(const std::vector<Vec2>& points, float width, Color color) {
+    if (!impl_->renderer || points.size() < 2) return;
+    const float half = width * pixelsPerUnit() * 0.5f;
+    const SDL_Color c = toSdl(color);
+    std::vector<SDL_Vertex> v;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec2 a = worldToScreen(points[i]), b = worldToScreen(points[i + 1]);
+        const Vec2 d = (b - a).normalized();
+        const Vec2 n{-d.y * half, d.x * half};
+        const SDL_Vertex q[4] = {{{a.x + n.x, a.y + n.y}, c, {0, 0}}, {{b.x + n.x, b.y + n.y}, c, {0, 0}},
+                                 {{b.x - n.x, b.y - n.y}, c, {0, 0}}, {{a.x - n.x, a.y - n.y}, c, {0, 0}}};
+        v.insert(v.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    }
+    SDL_RenderGeometry(impl_->renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+void Graphics::rectScreen(Rect rect, Color color) {
+    if (!impl_->renderer) return;
+    const SDL_Color c = toSdl(color);
+    SDL_SetRenderDrawColor(impl_->renderer, c.r, c.g, c.b, c.a);
+    const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRectF(impl_->renderer, &r);
+}
+
+void Graphics::rectWorld(Vec2 center, Vec2 size, Color color) {
+    const float ppu = pixelsPerUnit();
+    const Vec2 c = worldToScreen(center);
+    rectScreen({c.x - size.x * ppu * 0.5f, c.y - size.y * ppu * 0.5f, size.x * ppu, size.y * ppu}, color);
+}
+
+void Graphics::text(std::string_view utf8, Rect rect, float fontPixels, Color color, TextAlign align, bool bold) {
+    if (!impl_->renderer || utf8.empty() || color.a <= 0) return;
+    auto* entry = impl_->textTexture(utf8, fontPixels, bold);
+    if (!entry) return;
+    applyTint(entry->texture, color);
+    float w = static_cast<float>(entry->w), h = static_cast<float>(entry->h);
+    if (w > rect.w && rect.w > 0) {  // shrink to fit rather than overflow
+        h *= rect.w / w;
+        w = rect.w;
+    }
+    float x = rect.x;
+    if (align == TextAlign::Center) x = rect.x + (rect.w - w) * 0.5f;
+    if (align == TextAlign::Right) x = rect.x + rect.w - w;
+    const SDL_FRect dst{x, rect.y + (rect.h - h) * 0.5f, w, h};
+    SDL_RenderCopyF(impl_->renderer, entry->texture, nullptr, &dst);
+}
+
+Vec2 Graphics::measureText(std::string_view utf8, float fontPixels, bool bold) {
+    TTF_Font* f = impl_->font(fontPixels, bold);
+    int w = 0, h = 0;
+    if (f) TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace engine

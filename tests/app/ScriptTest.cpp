@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+#include "app/Expect.h"
+#include "app/Script.h"
+
+namespace {
+
+struct ScriptCase {
+    const char* source;
+    const char* error;  // "" when the script is good
+};
+
+TEST(Script, ChecksEveryLineBeforeRunning) {
+    const ScriptCase cases[] = {
+        {"wait 0.5\nframes 3\nuntil Playing 4\npress 1 -2\nmove 0 0\nrelease\nshoot 0.5 3\n"
+         "click Play\nkey escape\nscene game\ndump a.json\nscreenshot a.png\nexpect score >= 20\nquit\n", ""},
+        {"# only a comment\n\n   \n", ""},
+        {"wait 1 # trailing comment\n", ""},
+        {"expect target.type == \"Rescue Pets\"\n", ""},
+        {"frames 1\nfly 2\n", "s.script:2: unknown command \"fly\""},
+        {"wait\n", "s.script:1: expected \"wait SECONDS\""},
+        {"wait -1\n", "s.script:1: wait needs a number of seconds >= 0"},
+        {"frames 2.5\n", "s.script:1: frames needs a whole number >= 0"},
+        {"until Flying\n", "s.script:1: unknown game state \"Flying\""},
+        {"press 1\n", "s.script:1: expected \"press X Y\""},
+        {"shoot a b\n", "s.script:1: shoot needs two numbers (world coordinates)"},
+        {"expect score ~ 3\n", "s.script:1: unknown comparison \"~\" (use == != < <= > >=)"},
+        {"quit now\n", "s.script:1: expected \"quit\""},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = app::parseScript(c.source, "s.script");
+        EXPECT_EQ(parsed.error, c.error) << c.source;
+        if (*c.error) {
+            EXPECT_TRUE(parsed.commands.empty());
+        }
+    }
+}
+
+TEST(Script, KeepsLineNumbersAndQuotedWords) {
+    const auto parsed = app::parseScript("\n# x\nclick \"Level 1\"\nexpect state == Playing\n", "s");
+    ASSERT_EQ(parsed.commands.size(), 2u);
+    EXPECT_EQ(parsed.commands[0].line, 3);
+    EXPECT_EQ(parsed.commands[0].args, std::vector<std::string>{"Level 1"});
+    EXPECT_EQ(parsed.commands[1].line, 4);
+}
+
+TEST(Expect, LooksUpDottedPaths) {
+    const auto snap = engine::Json::parse(R"({"score": 20, "target": {"count": 2},
+        "balls": [{"color": "RED"}, {"color": "BLUE"}], "scene": "game", "launcher": {"second": null}})");
+    EXPECT_EQ(*app::lookupPath(snap, "score"), 20);
+    EXPECT_EQ(*app::lookupPath(snap, "target.count"), 2);
+    EXPECT_EQ(*app::lookupPath(snap, "balls.length"), 2);
+    EXPECT_EQ(*app::lookupPath(snap, "balls.1.color"), "BLUE");
+    EXPECT_EQ(*app::lookupPath(snap, "scene.length"), 4);
+    EXPECT_TRUE(app::lookupPath(snap, "launcher.second")->is_null());
+    EXPECT_FALSE(app::lookupPath(snap, "balls.2.color"));
+    EXPECT_FALSE(app::lookupPath(snap, "lamps"));
+    EXPECT_FALSE(app::lookupPath(snap, "score.length"));
+}
+
+TEST(Expect, ComparesNumbersAndTextByKind) {
+    struct Case {
+        engine::Json actual;
+        const char* op;
+        const char* written;
+        bool holds;
+    };
+    const Case cases[] = {
+        {20, "==", "20", true},     {20, "==", "20.0", true},  {20, "!=", "20", false},
+        {19.5, "<", "20", true},    {20, "<=", "20", true},    {21, ">", "20", true},
+        {20, ">=", "21", false},    {"RED", "==", "RED", true}, {"RED", "!=", "BLUE", true},
+        {"abc", "<", "abd", true},  {nullptr, "==", "null", true}, {true, "==", "true", true},
+        {"20", "==", "20", false},  {nullptr, "<", "3", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::compareValues(c.actual, c.op, app::parseExpectedValue(c.written)), c.holds)
+            << c.actual.dump() << " " << c.op << " " << c.written;
+}
+
+TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
+    const auto good = app::parseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/x", "--level", "3",
+                                             "--script", "s.script", "--size", "1080x1920", "--fullscreen"});
+    ASSERT_EQ(good.error, "");
+    EXPECT_TRUE(good.options.headless);
+    EXPECT_EQ(good.options.seed, 42u);
+    EXPECT_EQ(good.options.level, 3);
+    EXPECT_EQ(good.options.width, 1080);
+    EXPECT_EQ(good.options.height, 1920);
+    EXPECT_TRUE(good.options.fullscreen);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seed"}, {"--seed", "-1"}, {"--level", "0"}, {"--level", "x"}, {"--size", "540"},
+        {"--size", "10x10"}, {"--bogus"}, {"--level", "2", "--level-file", "a.txt"},
+    };
+    for (const auto& args : bad) EXPECT_NE(app::parseCommandLine(args).error, "") << args[0];
+}
+
+}  // namespace
