@@ -10,6 +10,8 @@
 #include "app/ScriptDriver.h"
 #include "content/Scenes.h"
 #include "engine/Audio.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
 #include "engine/Display.h"
 #include "engine/Drawable.h"
 #include "engine/Engine.h"
@@ -112,7 +114,15 @@ int Game::run() {
         ~OutputReset() { flow::SoundBase::setOutput(nullptr); }
     } outputReset;
 
+    display.useCamera(&engine.camera());
     engine::Graphics graphics(display, engine.resources());
+    engine::Canvas::setGraphics(&graphics);
+    struct GraphicsReset {
+        ~GraphicsReset() { engine::Canvas::setGraphics(nullptr); }
+    } graphicsReset;
+    engine::Button::setClickSound([] {
+        if (auto* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->click);
+    });
     engine.setRenderHook([&] { display.render([&] { engine.drawList().draw(graphics); }); });
 
     content::registerScenes(engine.world());

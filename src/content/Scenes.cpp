@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/Showcase.h"
 #include "engine/World.h"
 #include "flow/SoundBase.h"
 
@@ -20,6 +21,8 @@ void createPersistentObjects(engine::World& world) {
 void registerScenes(engine::World& world) {
     world.registerScene(kMapScene, buildMap);
     world.registerScene(kGameScene, buildGame);
+    world.registerScene(kShowcaseScene, buildShowcase);
+    world.registerScene(kShowcaseMenuScene, buildShowcaseMenu);
 }
 
 }  // namespace content

@@ -136,7 +136,7 @@ void UiSystem::visit(Fn&& fn) const {
             }
             for (const auto& c : o->components())
                 if (auto* handler = asHandler(c.get()); handler && c->isActiveAndEnabled())
-                    tint = tint * handler->subtreeTint();
+                    tint = UiElement::multiply(tint, handler->subtreeTint());
             for (const auto& c : o->components()) {
                 auto* e = dynamic_cast<UiElement*>(c.get());
                 if (!e || !e->isActiveAndEnabled() || e->isDestroyed()) continue;

@@ -79,8 +79,6 @@ private:
     int nextId_ = 1;
 };
 
-constexpr Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
 // Where and how an element is drawn this frame.
 struct UiDrawState {
     Rect rect;               // pixels, y down, with every scale applied
@@ -101,6 +99,9 @@ public:
     void setRaycastTarget(bool on) { raycastTarget_ = on; }
 
     UiRect* rect() const;
+
+    // Component-wise product: a colour through a tint.
+    static constexpr Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
     // Called by the UI system in the overlay pass; must not change the scene.
     virtual void draw(Graphics& g, const UiDrawState& state) = 0;

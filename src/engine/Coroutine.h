@@ -4,7 +4,9 @@
 //   co_await seconds(0.5f);   co_await nextFrame();   co_await endOfFrame();
 //   co_await physicsStep();   co_await until([&] { return done; });   co_await otherTask();
 // Pitfalls the compiler does not warn about: take coroutine parameters by value (a reference bound
-// to a temporary dangles), and never make a capturing lambda itself the coroutine.
+// to a temporary dangles), and never make a capturing lambda itself the coroutine. g++ 12 also
+// destroys a lambda with by-value captures twice when it is written inside the co_await
+// expression: name it first (`auto done = [h] { ... }; co_await until(done);`).
 
 #include <coroutine>
 #include <cstdint>

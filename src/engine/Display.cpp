@@ -114,16 +114,16 @@ void Display::setFullscreen(bool on) {
 
 Vec2 Display::screenToWorld(Vec2 pixel) const {
     const float h = static_cast<float>(impl_->height > 0 ? impl_->height : 1);
-    const float unitsPerPixel = camera_.halfHeight * 2.0f / h;
-    return {camera_.center.x + (pixel.x - static_cast<float>(impl_->width) * 0.5f) * unitsPerPixel,
-            camera_.center.y - (pixel.y - h * 0.5f) * unitsPerPixel};
+    const float unitsPerPixel = camera_->halfHeight * 2.0f / h;
+    return {camera_->center.x + (pixel.x - static_cast<float>(impl_->width) * 0.5f) * unitsPerPixel,
+            camera_->center.y - (pixel.y - h * 0.5f) * unitsPerPixel};
 }
 
 Vec2 Display::worldToScreen(Vec2 world) const {
     const float h = static_cast<float>(impl_->height > 0 ? impl_->height : 1);
-    const float pixelsPerUnit = h / (camera_.halfHeight * 2.0f);
-    return {static_cast<float>(impl_->width) * 0.5f + (world.x - camera_.center.x) * pixelsPerUnit,
-            h * 0.5f - (world.y - camera_.center.y) * pixelsPerUnit};
+    const float pixelsPerUnit = h / (camera_->halfHeight * 2.0f);
+    return {static_cast<float>(impl_->width) * 0.5f + (world.x - camera_->center.x) * pixelsPerUnit,
+            h * 0.5f - (world.y - camera_->center.y) * pixelsPerUnit};
 }
 
 Vec2 Display::windowToWorld(Vec2 windowPoint) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -27,11 +28,6 @@ struct DisplayConfig {
     std::string title = "Glimmer Pop";
 };
 
-// Orthographic view of the world: `halfHeight` world units from the centre to the top edge.
-struct Camera {
-    Vec2 center{0, 0};
-    float halfHeight = 5.0f;
-};
 
 class Display {
 public:
@@ -51,7 +47,10 @@ public:
     void setFullscreen(bool on);
     bool fullscreen() const;
 
-    Camera& camera() { return camera_; }
+    // The camera the display maps through: its own until the app hands it the engine's.
+    Camera& camera() { return *camera_; }
+    const Camera& camera() const { return *camera_; }
+    void useCamera(Camera* camera) { camera_ = camera ? camera : &ownCamera_; }
     Vec2 screenToWorld(Vec2 pixel) const;
     Vec2 worldToScreen(Vec2 world) const;
     // Mouse positions come in window points; on a HiDPI screen the drawable has more pixels.
@@ -79,7 +78,8 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
-    Camera camera_;
+    Camera ownCamera_;
+    Camera* camera_ = &ownCamera_;
 };
 
 }  // namespace engine

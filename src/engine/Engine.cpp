@@ -24,6 +24,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(s_cu
     if (!config_.dataDir.empty()) Log::setFile(config_.dataDir / "glimmer-pop.log");
     scheduler_ = std::make_unique<Scheduler>();
     random_ = std::make_unique<Random>(config_.seed);
+    effectsRandom_ = std::make_unique<Random>(config_.seed ^ 0x9E3779B97F4A7C15ull);
     input_ = std::make_unique<Input>();
     tweens_ = std::make_unique<Tweens>();
     prefs_ = std::make_unique<PreferenceStore>(config_.dataDir.empty() ? std::filesystem::path(":memory:")

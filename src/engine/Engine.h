@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/Camera.h"
 #include "engine/Coroutine.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
@@ -59,9 +60,13 @@ public:
     Tweens& tweens() { return *tweens_; }
     Input& input() { return *input_; }
     Random& random() { return *random_; }
+    // Draws of purely visual effects (particles): seeded from the same seed but kept apart, so
+    // how many effects play never changes what the game draws.
+    Random& effectsRandom() { return *effectsRandom_; }
     PreferenceStore& prefs() { return *prefs_; }
     Resources& resources() { return *resources_; }
     DrawList& drawList() { return *drawList_; }
+    Camera& camera() { return camera_; }
     const EngineConfig& config() const { return config_; }
 
     // Clock. time() and deltaTime() read the physics clock during a physics step.
@@ -94,6 +99,7 @@ private:
     EngineConfig config_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Random> random_;
+    std::unique_ptr<Random> effectsRandom_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<PreferenceStore> prefs_;
@@ -102,6 +108,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<Physics> physics_;
     std::function<void()> render_;
+    Camera camera_;
     Engine* previous_ = nullptr;
 
     std::int64_t frame_ = 0;

@@ -76,7 +76,7 @@ void Image::setNativeSize() {
 void Image::draw(Graphics& g, const UiDrawState& state) {
     Rect r = state.rect;
     if (r.w < 0.5f || r.h < 0.5f || fill_ <= 0) return;
-    const Color c = color_ * state.tint;
+    const Color c = multiply(color_, state.tint);
     if (c.a <= 0) return;
     if (art_.empty()) {
         // A flat rectangle; a radial fill has no meaning for it and shows it whole.

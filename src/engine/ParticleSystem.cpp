@@ -41,7 +41,7 @@ void ParticleSystem::play() {
     emitting_ = true;
     elapsed_ = 0;
     toEmit_ = 0;
-    emit(pick(world().engine().random(), settings_.burst));
+    emit(pick(world().engine().effectsRandom(), settings_.burst));
 }
 
 void ParticleSystem::stopEmitting() {
@@ -60,7 +60,7 @@ void ParticleSystem::emit(int count) {
 }
 
 void ParticleSystem::spawn(Vec2 origin, float objectRotation) {
-    Random& random = world().engine().random();
+    Random& random = world().engine().effectsRandom();
     const ParticleSettings& s = settings_;
     Vec2 offset{};
     if (s.shape == EmitShape::Circle && s.shapeRadius > 0) {

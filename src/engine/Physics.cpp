@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <limits>
 #include <unordered_map>
 
 #include "engine/Collider.h"
@@ -38,7 +37,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
 // Shapes whose cores are this close (beyond their radii) count as touching.
 constexpr float kOverlapSlop = 1e-6f;
 // Rays longer than this are cut: Box2D needs a finite end point and float precision fades.
@@ -161,7 +159,6 @@ struct ContactEvent {
 struct ObjectEntry {
     std::vector<Collider*> colliders;   // registered, in registration order
     std::vector<Rigidbody*> bodies;     // registered, in registration order; the first one owns the colliders
-    std::size_t movedSlot = kNoSlot;    // index in Impl::moved while the object waits there
 };
 
 }  // namespace
@@ -186,7 +183,7 @@ struct Physics::Impl {
     // Work for the next sync.
     std::vector<Rigidbody*> queuedBodies;
     std::vector<Collider*> queuedColliders;
-    std::vector<GameObject*> moved;          // entries are nulled when the object leaves physics
+    std::vector<GameObject*> moved;          // each once (its dirty mark); nulled when it leaves physics
     std::vector<b2Body*> deadBodies;
     std::vector<b2Fixture*> deadFixtures;    // on bodies that stay (or die later in the same sync)
     bool refilterAll = false;
@@ -212,7 +209,8 @@ struct Physics::Impl {
     void leaveIfEmpty(GameObject& o) {
         auto it = objects.find(&o);
         if (it == objects.end() || !it->second.colliders.empty() || !it->second.bodies.empty()) return;
-        if (it->second.movedSlot != kNoSlot) moved[it->second.movedSlot] = nullptr;
+        // It may be freed before the next sync: forget it in the list of moved objects.
+        if (o.inPhysicsDirtyList_) std::replace(moved.begin(), moved.end(), &o, static_cast<GameObject*>(nullptr));
         o.clearPhysicsDirtyMark();
         objects.erase(it);
     }
@@ -455,7 +453,6 @@ struct Physics::Impl {
         auto it = objects.find(&o);
         if (it == objects.end()) return;
         ObjectEntry& e = it->second;
-        e.movedSlot = kNoSlot;
         const Vec2 p = o.position().xy();
         const float rot = o.rotation();
         const Vec2 s = o.lossyScale().xy();
@@ -782,15 +779,8 @@ void Physics::bodyRemoved(Rigidbody* b) {
 }
 
 void Physics::transformChanged(GameObject* o) {
-    Impl& m = *impl_;
-    auto it = m.objects.find(o);
-    if (it == m.objects.end()) {
-        o->clearPhysicsDirtyMark();
-        return;
-    }
-    if (it->second.movedSlot != kNoSlot) return;
-    it->second.movedSlot = m.moved.size();
-    m.moved.push_back(o);
+    // The object calls this once until its mark is cleared, so the list holds it once.
+    impl_->moved.push_back(o);
 }
 
 void Physics::layerChanged(GameObject* o) {

@@ -46,9 +46,15 @@ void Slider::dragTo(Vec2 screen) {
     setNormalizedValue(t);
 }
 
+void Slider::setDirection(Direction d) {
+    direction_ = d;
+    setFill(fill_.get());
+}
+
 void Slider::setFill(Image* image) {
     fill_ = image;
-    if (image) image->setFillMethod(direction_ == Direction::LeftToRight ? FillMethod::Horizontal : FillMethod::Vertical);
+    if (image)
+        image->setFillMethod(direction_ == Direction::LeftToRight ? FillMethod::Horizontal : FillMethod::Vertical);
     refresh();
 }
 

@@ -32,7 +32,7 @@ public:
     bool interactable() const { return interactable_; }
     void setInteractable(bool on) { interactable_ = on; }
     Direction direction() const { return direction_; }
-    void setDirection(Direction d) { direction_ = d; refresh(); }
+    void setDirection(Direction d);
 
     Image* fill() const { return fill_.get(); }
     // The fill image; its fill method is set to follow the direction.

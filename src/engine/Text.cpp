@@ -41,7 +41,7 @@ void Text::draw(Graphics& g, const UiDrawState& state) {
     if (text_.empty()) return;
     const float px = size_ * state.pixelsPerUnit * std::abs(state.scale.y);
     if (px < 2) return;
-    const Color c = color_ * state.tint;
+    const Color c = multiply(color_, state.tint);
     if (c.a <= 0) return;
     const Rect& r = state.rect;
     const std::vector<std::string> lines = layoutLines(g, px, r.w);

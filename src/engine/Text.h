@@ -17,7 +17,8 @@ public:
     enum class Effect { None, Shadow, Outline };
 
     Text() { raycastTarget_ = false; }
-    explicit Text(std::string text, float fontSize = 48, Color color = kWhite) : text_(std::move(text)), size_(fontSize) {
+    explicit Text(std::string text, float fontSize = 48, Color color = kWhite)
+        : text_(std::move(text)), size_(fontSize) {
         raycastTarget_ = false;
         color_ = color;
     }

@@ -431,14 +431,14 @@ TEST(Lifecycle, FindByNameSeesActiveObjectsOnly) {
 
 TEST(Lifecycle, FindAllWithTagListsActiveObjectsInCreationOrder) {
     Engine eng;
-    struct Spec {
+    struct Entry {
         const char* name;
         const char* tag;
         bool active;
     };
-    const Spec specs[] = {{"b1", "Ball", true},  {"w1", "Wall", true},  {"b2", "Ball", false},
+    const Entry entries[] = {{"b1", "Ball", true},  {"w1", "Wall", true},  {"b2", "Ball", false},
                           {"b3", "Ball", true},  {"w2", "Wall", true},  {"b4", "Ball", true}};
-    for (const auto& s : specs) {
+    for (const auto& s : entries) {
         GameObject* o = eng.world().createObject(s.name);
         o->setTag(s.tag);
         o->setActive(s.active);

@@ -323,7 +323,7 @@ TEST_F(RenderParticles, MaxParticlesCapsEmission) {
 
 TEST_F(RenderParticles, SameSeedSameParticles) {
     auto positionsAfter = [this](int frames) {
-        engine_->random().reseed(42);
+        engine_->effectsRandom().reseed(42);
         GameObject* o = ParticleSystem::makeLeaves(world(), {0, 1});
         auto* ps = o->getComponent<ParticleSystem>();
         engine_->runFrames(frames);

@@ -39,7 +39,8 @@ public:
         dc.height = h;
         opened = display.open(dc);
         EngineConfig ec;
-        if (const char* assets = std::getenv("GLIMMER_ASSETS")) ec.assetDir = assets;
+        const char* assets = std::getenv("GLIMMER_ASSETS");
+        ec.assetDir = assets ? assets : GLIMMER_SOURCE_ASSETS;
         engine = std::make_unique<Engine>(ec);
         graphics = std::make_unique<Graphics>(display, engine->resources());
         Canvas::setGraphics(graphics.get());
