@@ -59,8 +59,8 @@ bool Display::open(const DisplayConfig& config) {
         close();
         return false;
     }
-    // Headless frames use the software renderer: identical pixels on every machine.
-    const Uint32 rendererFlags = config.headless ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    if (config.headless) rendererFlags = config.softwareWhenHeadless ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, rendererFlags | SDL_RENDERER_TARGETTEXTURE);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) {
@@ -183,10 +183,16 @@ bool Display::pumpEvents(Input& input) {
 
 void Display::render(const std::function<void()>& draw) {
     if (!impl_->renderer) return;
+    SDL_RenderSetClipRect(impl_->renderer, nullptr);
     SDL_SetRenderDrawColor(impl_->renderer, 24, 28, 48, 255);
     SDL_RenderClear(impl_->renderer);
     if (draw) draw();
-    if (!impl_->headless) SDL_RenderPresent(impl_->renderer);
+    // SDL queues drawing until a present; headless frames are never presented, so run the queue
+    // here (it would otherwise grow for ever and the frame would only be drawn by a screenshot).
+    if (impl_->headless)
+        SDL_RenderFlush(impl_->renderer);
+    else
+        SDL_RenderPresent(impl_->renderer);
 }
 
 bool Display::screenshot(const std::filesystem::path& file) {

@@ -26,6 +26,9 @@ struct DisplayConfig {
     int height = 960;
     bool fullscreen = false;
     std::string title = "Glimmer Pop";
+    // Headless frames use the software renderer unless told otherwise: identical pixels on every
+    // machine, for screenshot tests.
+    bool softwareWhenHeadless = true;
 };
 
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/Display.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Rasterised sizes come in steps of about 1.25x, so an animated size reuses a handful of textures
 // and a texture is never drawn more than 1.25x smaller than it was rasterised.
+constexpr int kSmallChanging = 96;
+
 int sizeBucket(float pixels) {
     static const int buckets[] = {8,   12,  16,  20,  24,  32,  40,  48,  64,  80,  96,   128,  160,  192,
                                   256, 320, 384, 512, 640, 768, 1024, 1280, 1536, 2048, 2560, 3072, 4096};
@@ -31,6 +34,25 @@ int sizeBucket(float pixels) {
 SDL_Color toSdl(Color c) {
     auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+// Opaque pictures (backgrounds) are copied without blending, which is much cheaper in software.
+// Anti-aliasing leaves a few nearly opaque pixels on the edges of a full-bleed picture; those
+// count as opaque.
+bool isOpaque(SDL_Surface* surface) {
+    if (!surface->format->Amask) return true;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    bool opaque = surface->format->BytesPerPixel == 4;
+    for (int y = 0; opaque && y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if (((row[x] & surface->format->Amask) >> surface->format->Ashift) < 240) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
 }
 
 const char* kSystemFonts[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -47,6 +69,8 @@ struct Graphics::Impl {
         bool svg = false;
         bool missing = false;
         std::map<std::pair<int, int>, SDL_Texture*> sizes;  // SVG: one texture per rasterised size
+        std::vector<std::pair<int, int>> exactSizes;        // the exact sizes among them, oldest first
+        std::pair<int, int> lastRequest{-1, -1};
         SDL_Texture* image = nullptr;                       // PNG: one texture
     };
     std::unordered_map<std::string, Art> art;
@@ -55,6 +79,7 @@ struct Graphics::Impl {
     bool ttfReady = false;
     std::filesystem::path fontFiles[2];
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    std::map<std::tuple<int, bool, int>, TTF_Font*> outlineFonts;
     struct TextEntry {
         SDL_Texture* texture;
         int w, h;
@@ -78,7 +103,7 @@ struct Graphics::Impl {
         return art.emplace(std::string(name), std::move(a)).first->second;
     }
 
-    SDL_Texture* texture(std::string_view name, float pixelW, float pixelH) {
+    SDL_Texture* texture(std::string_view name, float pixelW, float pixelH, SizeHint hint = SizeHint::Steady) {
         Art& a = lookup(name);
         if (a.missing) return nullptr;
         if (!a.svg) {
@@ -91,15 +116,35 @@ struct Graphics::Impl {
             }
             return a.image;
         }
-        const std::pair<int, int> key{sizeBucket(std::abs(pixelW)), sizeBucket(std::abs(pixelH))};
+        // A steady size asked for twice in a row (a field of balls, a panel, a background frame
+        // after frame) gets a texture of exactly that size, which draws without scaling, several
+        // times faster in software. Sizes that change (particles, a ball shrinking as it pops,
+        // press feedback) share size buckets.
+        const std::pair<int, int> exact{std::max(1, static_cast<int>(std::lround(std::abs(pixelW)))),
+                                        std::max(1, static_cast<int>(std::lround(std::abs(pixelH))))};
+        bool steady = false;
+        if (hint == SizeHint::Steady) {
+            steady = exact == a.lastRequest;
+            a.lastRequest = exact;
+        }
+        std::pair<int, int> key{sizeBucket(std::abs(pixelW)), sizeBucket(std::abs(pixelH))};
+        if (steady) {
+            key = exact;
+        } else if (hint == SizeHint::Changing && exact.first <= kSmallChanging && exact.second <= kSmallChanging) {
+            // Small changing pictures (particles) come in steps of two pixels, each drawn at its
+            // own size: a few dozen small textures, no scaling.
+            key = {std::max(2, (exact.first + 1) / 2 * 2), std::max(2, (exact.second + 1) / 2 * 2)};
+        }
         auto it = a.sizes.find(key);
         if (it != a.sizes.end()) return it->second;
+        if (steady) rememberExact(a, key);
         SDL_Texture* tex = nullptr;
         if (SDL_RWops* rw = SDL_RWFromFile(a.file.string().c_str(), "rb")) {
             SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, key.first, key.second);
             SDL_RWclose(rw);
             if (surface) {
                 tex = SDL_CreateTextureFromSurface(renderer, surface);
+                if (tex) SDL_SetTextureBlendMode(tex, isOpaque(surface) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_FreeSurface(surface);
                 ++rasterisations;
             }
@@ -109,9 +154,22 @@ struct Graphics::Impl {
             a.missing = true;
             return nullptr;
         }
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         a.sizes[key] = tex;
         return tex;
+    }
+
+    // Keeps at most a few exact sizes of one picture (a window resize leaves old ones behind).
+    void rememberExact(Art& a, std::pair<int, int> key) {
+        constexpr std::size_t kMaxExact = 6;
+        if (a.exactSizes.size() == kMaxExact) {
+            const auto oldest = a.exactSizes.front();
+            a.exactSizes.erase(a.exactSizes.begin());
+            if (auto old = a.sizes.find(oldest); old != a.sizes.end()) {
+                SDL_DestroyTexture(old->second);
+                a.sizes.erase(old);
+            }
+        }
+        a.exactSizes.push_back(key);
     }
 
     TTF_Font* font(float pixels, bool bold) {
@@ -155,6 +213,76 @@ struct Graphics::Impl {
         return &texts.emplace(std::move(key), entry).first->second;
     }
 
+    TTF_Font* outlineFont(float pixels, bool bold, int outline) {
+        const int size = std::max(6, static_cast<int>(std::lround(pixels)));
+        const auto key = std::make_tuple(size, bold, outline);
+        if (auto it = outlineFonts.find(key); it != outlineFonts.end()) return it->second;
+        if (!font(pixels, bold)) return nullptr;
+        TTF_Font* f = TTF_OpenFont(fontFiles[bold ? 1 : 0].string().c_str(), size);
+        if (f) TTF_SetFontOutline(f, outline);
+        outlineFonts[key] = f;
+        return f;
+    }
+
+    TextEntry* effectTexture(std::string_view utf8, float pixels, bool bold, Color fill, Graphics::TextEffect effect,
+                             Color shade, int distance) {
+        const SDL_Color fc = toSdl(fill.withAlpha(1)), sc = toSdl(shade);
+        std::string key = "fx" + std::to_string(std::lround(pixels)) + (bold ? "b" : "") +
+                          (effect == Graphics::TextEffect::Outline ? "o" : "s") + std::to_string(distance) + ":" +
+                          std::to_string(fc.r) + "," + std::to_string(fc.g) + "," + std::to_string(fc.b) + ":" +
+                          std::to_string(sc.r) + "," + std::to_string(sc.g) + "," + std::to_string(sc.b) + "," +
+                          std::to_string(sc.a) + "|" + std::string(utf8);
+        ++useClock;
+        if (auto it = texts.find(key); it != texts.end()) {
+            it->second.lastUse = useClock;
+            return &it->second;
+        }
+        TTF_Font* f = font(pixels, bold);
+        if (!f || utf8.empty()) return nullptr;
+        const std::string text(utf8);
+        SDL_Surface* face = TTF_RenderUTF8_Blended(f, text.c_str(), fc);
+        if (!face) return nullptr;
+        SDL_Surface* back = nullptr;
+        int fx = 0, fy = 0;
+        if (effect == Graphics::TextEffect::Outline) {
+            TTF_Font* of = outlineFont(pixels, bold, distance);
+            back = of ? TTF_RenderUTF8_Blended(of, text.c_str(), SDL_Color{sc.r, sc.g, sc.b, 255}) : nullptr;
+            fx = fy = distance;
+        } else {
+            SDL_Surface* shadow = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{sc.r, sc.g, sc.b, 255});
+            if (shadow) {
+                back = SDL_CreateRGBSurfaceWithFormat(0, face->w + distance, face->h + distance, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (back) {
+                    SDL_Rect at{distance, distance, shadow->w, shadow->h};
+                    SDL_SetSurfaceBlendMode(shadow, SDL_BLENDMODE_NONE);
+                    SDL_BlitSurface(shadow, nullptr, back, &at);
+                }
+                SDL_FreeSurface(shadow);
+            }
+        }
+        if (back) {
+            if (sc.a < 255) SDL_SetSurfaceAlphaMod(back, sc.a);
+            SDL_Surface* composed = SDL_CreateRGBSurfaceWithFormat(0, back->w, back->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (composed) {
+                SDL_SetSurfaceBlendMode(back, SDL_BLENDMODE_BLEND);
+                SDL_BlitSurface(back, nullptr, composed, nullptr);
+                SDL_Rect at{fx, fy, face->w, face->h};
+                SDL_SetSurfaceBlendMode(face, SDL_BLENDMODE_BLEND);
+                SDL_BlitSurface(face, nullptr, composed, &at);
+            }
+            SDL_FreeSurface(back);
+            SDL_FreeSurface(face);
+            face = composed;
+            if (!face) return nullptr;
+        }
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, face);
+        TextEntry entry{tex, face->w, face->h, useClock};
+        SDL_FreeSurface(face);
+        if (!tex) return nullptr;
+        if (texts.size() >= 768) evictOldTexts();
+        return &texts.emplace(std::move(key), entry).first->second;
+    }
+
     void evictOldTexts() {
         // Drop the least recently used half: texts that change every frame (timers) age out.
         std::vector<std::uint64_t> uses;
@@ -185,6 +313,8 @@ struct Graphics::Impl {
         clear();
         for (auto& [k, f] : fonts)
             if (f) TTF_CloseFont(f);
+        for (auto& [k, f] : outlineFonts)
+            if (f) TTF_CloseFont(f);
     }
 };
 
@@ -205,6 +335,12 @@ float Graphics::pixelsPerUnit() const {
 
 Vec2 Graphics::worldToScreen(Vec2 world) const { return display_.worldToScreen(world); }
 
+void Graphics::setClip(Rect rect) {
+    if (!impl_->renderer) return;
+    const SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.w), static_cast<int>(rect.h)};
+    SDL_RenderSetClipRect(impl_->renderer, &r);
+}
+
 bool Graphics::hasArt(std::string_view art) const { return !impl_->lookup(art).missing; }
 std::size_t Graphics::rasterisations() const { return impl_->rasterisations; }
 void Graphics::clearCaches() { impl_->clear(); }
@@ -216,6 +352,18 @@ std::size_t Graphics::cachedTextures() const {
 }
 
 namespace {
+// Where a texture is drawn, centred on `c`. A texture of the drawn size (within a pixel) lands on
+// whole pixels at its own size, so the renderer copies it instead of scaling it.
+SDL_FRect placeRect(SDL_Texture* t, Vec2 c, float w, float h) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    if (std::abs(static_cast<float>(tw) - w) <= 1.01f && std::abs(static_cast<float>(th) - h) <= 1.01f) {
+        return {std::round(c.x - static_cast<float>(tw) * 0.5f), std::round(c.y - static_cast<float>(th) * 0.5f),
+                static_cast<float>(tw), static_cast<float>(th)};
+    }
+    return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+}
+
 void applyTint(SDL_Texture* t, Color tint) {
     const SDL_Color c = toSdl(tint);
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
@@ -223,29 +371,36 @@ void applyTint(SDL_Texture* t, Color tint) {
 }
 }  // namespace
 
-void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotation, Color tint, bool flipX) {
+void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotation, Color tint, bool flipX,
+                      SizeHint hint) {
     if (!impl_->renderer || tint.a <= 0) return;
     const float ppu = pixelsPerUnit();
     const Vec2 c = worldToScreen(center);
     const float w = size.x * ppu, h = size.y * ppu;
     if (std::abs(w) < 0.5f || std::abs(h) < 0.5f) return;
-    SDL_Texture* t = impl_->texture(art, w, h);
+    SDL_Texture* t = impl_->texture(art, w, h, hint);
     if (!t) return;
     applyTint(t, tint);
-    const SDL_FRect dst{c.x - std::abs(w) * 0.5f, c.y - std::abs(h) * 0.5f, std::abs(w), std::abs(h)};
+    const SDL_FRect dst = placeRect(t, c, std::abs(w), std::abs(h));
     int flip = SDL_FLIP_NONE;
     if (flipX != (w < 0)) flip |= SDL_FLIP_HORIZONTAL;
     if (h < 0) flip |= SDL_FLIP_VERTICAL;
-    SDL_RenderCopyExF(impl_->renderer, t, nullptr, &dst, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+    // The plain copy is far cheaper than the rotating one in the software renderer.
+    if (flip == SDL_FLIP_NONE && std::fmod(std::abs(rotation), 360.0f) < 0.01f)
+        SDL_RenderCopyF(impl_->renderer, t, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(impl_->renderer, t, nullptr, &dst, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-void Graphics::spriteGlow(std::string_view art, Vec2 center, Vec2 size, float rotation, Color tint) {
+void Graphics::spriteGlow(std::string_view art, Vec2 center, Vec2 size, float rotation, Color tint, SizeHint hint) {
     const float ppu = pixelsPerUnit();
-    SDL_Texture* t = impl_->texture(art, size.x * ppu, size.y * ppu);
+    SDL_Texture* t = impl_->texture(art, size.x * ppu, size.y * ppu, hint);
     if (!t) return;
+    SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t, &previous);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
-    sprite(art, center, size, rotation, tint);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    sprite(art, center, size, rotation, tint, false, hint);
+    SDL_SetTextureBlendMode(t, previous);
 }
 
 void Graphics::spriteScreen(std::string_view art, Rect rect, float rotation, Color tint, float fill, FillMethod method) {
@@ -257,8 +412,11 @@ void Graphics::spriteScreen(std::string_view art, Rect rect, float rotation, Col
     if (fill >= 1 || method == FillMethod::Radial) {
         if (fill <= 0) return;
         if (fill >= 1) {
-            const SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
-            SDL_RenderCopyExF(impl_->renderer, t, nullptr, &dst, -rotation, nullptr, SDL_FLIP_NONE);
+            const SDL_FRect dst = placeRect(t, rect.center(), rect.w, rect.h);
+            if (std::fmod(std::abs(rotation), 360.0f) < 0.01f)
+                SDL_RenderCopyF(impl_->renderer, t, nullptr, &dst);
+            else
+                SDL_RenderCopyExF(impl_->renderer, t, nullptr, &dst, -rotation, nullptr, SDL_FLIP_NONE);
             return;
         }
         // Radial fill: a triangle fan clockwise from the top, textured from the sprite.
@@ -334,12 +492,9 @@ void Graphics::rectWorld(Vec2 center, Vec2 size, Color color) {
     rectScreen({c.x - size.x * ppu * 0.5f, c.y - size.y * ppu * 0.5f, size.x * ppu, size.y * ppu}, color);
 }
 
-void Graphics::text(std::string_view utf8, Rect rect, float fontPixels, Color color, TextAlign align, bool bold) {
-    if (!impl_->renderer || utf8.empty() || color.a <= 0) return;
-    auto* entry = impl_->textTexture(utf8, fontPixels, bold);
-    if (!entry) return;
-    applyTint(entry->texture, color);
-    float w = static_cast<float>(entry->w), h = static_cast<float>(entry->h);
+namespace {
+void drawTextEntry(SDL_Renderer* renderer, SDL_Texture* texture, int tw, int th, Rect rect, TextAlign align) {
+    float w = static_cast<float>(tw), h = static_cast<float>(th);
     if (w > rect.w && rect.w > 0) {  // shrink to fit rather than overflow
         h *= rect.w / w;
         w = rect.w;
@@ -347,8 +502,30 @@ void Graphics::text(std::string_view utf8, Rect rect, float fontPixels, Color co
     float x = rect.x;
     if (align == TextAlign::Center) x = rect.x + (rect.w - w) * 0.5f;
     if (align == TextAlign::Right) x = rect.x + rect.w - w;
-    const SDL_FRect dst{x, rect.y + (rect.h - h) * 0.5f, w, h};
-    SDL_RenderCopyF(impl_->renderer, entry->texture, nullptr, &dst);
+    // Whole pixels at the texture's own size copy without scaling.
+    const SDL_FRect dst{std::round(x), std::round(rect.y + (rect.h - h) * 0.5f), w, h};
+    SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+}
+}  // namespace
+
+void Graphics::text(std::string_view utf8, Rect rect, float fontPixels, Color color, TextAlign align, bool bold) {
+    if (!impl_->renderer || utf8.empty() || color.a <= 0) return;
+    auto* entry = impl_->textTexture(utf8, fontPixels, bold);
+    if (!entry) return;
+    applyTint(entry->texture, color);
+    drawTextEntry(impl_->renderer, entry->texture, entry->w, entry->h, rect, align);
+}
+
+void Graphics::textWithEffect(std::string_view utf8, Rect rect, float fontPixels, Color color, TextEffect effect,
+                              Color effectColor, float distance, TextAlign align, bool bold) {
+    if (!impl_->renderer || utf8.empty() || color.a <= 0) return;
+    const int d = std::max(1, static_cast<int>(std::lround(distance)));
+    auto* entry = impl_->effectTexture(utf8, fontPixels, bold, color, effect, effectColor, d);
+    if (!entry) return;
+    applyTint(entry->texture, kWhite.withAlpha(color.a));
+    const int pad = effect == TextEffect::Outline ? d : 0;  // the outline grows the text on every side
+    drawTextEntry(impl_->renderer, entry->texture, entry->w, entry->h,
+                  {rect.x - static_cast<float>(pad), rect.y, rect.w + 2.0f * static_cast<float>(pad), rect.h}, align);
 }
 
 Vec2 Graphics::measureText(std::string_view utf8, float fontPixels, bool bold) {

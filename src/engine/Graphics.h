@@ -36,6 +36,10 @@ struct Rect {
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial };
+// Whether a picture is drawn at one size frame after frame (most sprites and widgets) or at a size
+// that keeps changing (particles): steady sizes get textures of their exact size, changing ones
+// share size buckets.
+enum class SizeHint { Steady, Changing };
 enum class TextAlign { Left, Center, Right };
 
 class Graphics {
@@ -54,12 +58,13 @@ public:
     // A sprite centred at a world point, `size` world units wide and high, turned by `rotation`
     // degrees (counter-clockwise). `art` names a file under art/ without extension ("ball_red").
     void sprite(std::string_view art, Vec2 center, Vec2 size, float rotation = 0, Color tint = kWhite,
-                bool flipX = false);
+                bool flipX = false, SizeHint hint = SizeHint::Steady);
     // A sprite in screen pixels; `fill` < 1 shows only part of it (progress bars, lamps).
     void spriteScreen(std::string_view art, Rect rect, float rotation = 0, Color tint = kWhite, float fill = 1,
                       FillMethod method = FillMethod::Horizontal);
     // A soft round particle or any sprite, additive when `glow`.
-    void spriteGlow(std::string_view art, Vec2 center, Vec2 size, float rotation, Color tint);
+    void spriteGlow(std::string_view art, Vec2 center, Vec2 size, float rotation, Color tint,
+                    SizeHint hint = SizeHint::Changing);
 
     // A polyline in world units (the line renderer), `width` world units wide.
     void line(const std::vector<Vec2>& points, float width, Color color);
@@ -70,6 +75,14 @@ public:
     void text(std::string_view utf8, Rect rect, float fontPixels, Color color, TextAlign align = TextAlign::Center,
               bool bold = false);
     Vec2 measureText(std::string_view utf8, float fontPixels, bool bold = false);
+    // Text with an outline (`outline` true) or a drop shadow `distance` pixels away, composed
+    // once into one cached texture rather than drawn several times a frame.
+    enum class TextEffect { Outline, Shadow };
+    void textWithEffect(std::string_view utf8, Rect rect, float fontPixels, Color color, TextEffect effect,
+                        Color effectColor, float distance, TextAlign align = TextAlign::Center, bool bold = false);
+
+    // Limits drawing to a pixel rectangle (for the rest of the frame); the display clears it.
+    void setClip(Rect rect);
 
     bool hasArt(std::string_view art) const;
     std::size_t cachedTextures() const;

@@ -59,7 +59,7 @@ void LineRenderer::draw(Graphics& g) {
         float alpha = color_.a * lerp(1.0f, endAlpha_, d.along);
         if (scrollSpeed_ != 0) alpha *= clamp01(d.distance / dotSpacing_);
         const float size = dotSize_ * lerp(1.0f, endDotScale_, d.along);
-        g.sprite(dotArt_, d.position, {size, size}, 0, color_.withAlpha(alpha));
+        g.sprite(dotArt_, d.position, {size, size}, 0, color_.withAlpha(alpha), false, SizeHint::Changing);
     }
 }
 

@@ -154,7 +154,7 @@ void ParticleSystem::draw(Graphics& g) {
         if (s.additive)
             g.spriteGlow(s.art, p.position, {size, size}, rotation, c);
         else
-            g.sprite(s.art, p.position, {size, size}, rotation, c);
+            g.sprite(s.art, p.position, {size, size}, rotation, c, false, SizeHint::Changing);
     }
 }
 

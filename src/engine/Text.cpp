@@ -49,18 +49,16 @@ void Text::draw(Graphics& g, const UiDrawState& state) {
     const float top = r.y + (r.h - lineH * static_cast<float>(lines.size())) * 0.5f;
 
     const float d = effectDistance_ * state.pixelsPerUnit * std::abs(state.scale.y);
-    std::vector<Vec2> offsets;
-    if (effect_ == Effect::Shadow) offsets = {{d, d}};
-    if (effect_ == Effect::Outline) {
-        const float k = d * 0.7071f;
-        offsets = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-k, -k}, {k, -k}, {-k, k}, {k, k}};
-    }
     const Color shade = effectColor_.withAlpha(effectColor_.a * c.a);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         const Rect line{r.x, top + lineH * static_cast<float>(i), r.w, lineH};
-        for (Vec2 o : offsets) g.text(lines[i], {line.x + o.x, line.y + o.y, line.w, line.h}, px, shade, align_, bold_);
-        g.text(lines[i], line, px, c, align_, bold_);
+        if (effect_ == Effect::None)
+            g.text(lines[i], line, px, c, align_, bold_);
+        else
+            g.textWithEffect(lines[i], line, px, c,
+                             effect_ == Effect::Outline ? Graphics::TextEffect::Outline : Graphics::TextEffect::Shadow,
+                             shade, d, align_, bold_);
     }
 }
 
