@@ -14,6 +14,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/UiRect.h"
+#include "flow/MusicPlayer.h"
 
 namespace content {
 
@@ -348,6 +349,7 @@ void setCamera(World& world) {
 
 void buildShowcase(World& world) {
     setCamera(world);
+    world.createObject(std::string(flow::MusicPlayer::kObjectName))->addComponent<flow::MusicPlayer>();
     buildFrame(world);
     buildField(world);
     buildLauncher(world);

@@ -196,18 +196,26 @@ struct Graphics::Impl {
 
     TextEntry* textTexture(std::string_view utf8, float pixels, bool bold) {
         std::string key = std::to_string(std::lround(pixels)) + (bold ? "b|" : "|") + std::string(utf8);
-        ++useClock;
-        if (auto it = texts.find(key); it != texts.end()) {
-            it->second.lastUse = useClock;
-            return &it->second;
-        }
+        if (TextEntry* cached = findText(key)) return cached;
         TTF_Font* f = font(pixels, bold);
         if (!f || utf8.empty()) return nullptr;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::string(utf8).c_str(), SDL_Color{255, 255, 255, 255});
-        if (!s) return nullptr;
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
-        TextEntry entry{tex, s->w, s->h, useClock};
-        SDL_FreeSurface(s);
+        return storeText(std::move(key), TTF_RenderUTF8_Blended(f, std::string(utf8).c_str(), SDL_Color{255, 255, 255, 255}));
+    }
+
+    TextEntry* findText(const std::string& key) {
+        ++useClock;
+        auto it = texts.find(key);
+        if (it == texts.end()) return nullptr;
+        it->second.lastUse = useClock;
+        return &it->second;
+    }
+
+    // Makes a texture of the rendered text (and frees the surface); nullptr when there is none.
+    TextEntry* storeText(std::string key, SDL_Surface* surface) {
+        if (!surface) return nullptr;
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+        TextEntry entry{tex, surface->w, surface->h, useClock};
+        SDL_FreeSurface(surface);
         if (!tex) return nullptr;
         if (texts.size() >= 768) evictOldTexts();
         return &texts.emplace(std::move(key), entry).first->second;
@@ -232,11 +240,7 @@ struct Graphics::Impl {
                           std::to_string(fc.r) + "," + std::to_string(fc.g) + "," + std::to_string(fc.b) + ":" +
                           std::to_string(sc.r) + "," + std::to_string(sc.g) + "," + std::to_string(sc.b) + "," +
                           std::to_string(sc.a) + "|" + std::string(utf8);
-        ++useClock;
-        if (auto it = texts.find(key); it != texts.end()) {
-            it->second.lastUse = useClock;
-            return &it->second;
-        }
+        if (TextEntry* cached = findText(key)) return cached;
         TTF_Font* f = font(pixels, bold);
         if (!f || utf8.empty()) return nullptr;
         const std::string text(utf8);
@@ -273,14 +277,8 @@ struct Graphics::Impl {
             SDL_FreeSurface(back);
             SDL_FreeSurface(face);
             face = composed;
-            if (!face) return nullptr;
         }
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, face);
-        TextEntry entry{tex, face->w, face->h, useClock};
-        SDL_FreeSurface(face);
-        if (!tex) return nullptr;
-        if (texts.size() >= 768) evictOldTexts();
-        return &texts.emplace(std::move(key), entry).first->second;
+        return storeText(std::move(key), face);
     }
 
     void evictOldTexts() {
