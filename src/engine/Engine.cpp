@@ -113,7 +113,8 @@ void Engine::frame() {
     world_->sweepDestroyed();
     if (render_) render_();
     scheduler_->resumeEndOfFrameWaits();
-    world_->applyPendingLoad();
+    // A scene change is a calm moment to fold the store's write-ahead log back into its file.
+    if (world_->applyPendingLoad()) prefs_->checkpoint();
 }
 
 void Engine::runFrames(int n) {
