@@ -8,6 +8,7 @@
 
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "content/GameScene.h"
 #include "content/Scenes.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
@@ -129,6 +130,7 @@ int Game::run() {
     content::createPersistentObjects(engine.world());
     engine::Snapshot snapshot;
     addEngineFields(snapshot, engine);
+    content::addGameSnapshotFields(snapshot, engine.world());
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;

@@ -1,0 +1,334 @@
+#include "content/GameScene.h"
+
+#include <array>
+#include <string>
+
+#include "content/GameHud.h"
+#include "engine/Animator.h"
+#include "engine/Canvas.h"
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Slider.h"
+#include "engine/Snapshot.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
+#include "engine/World.h"
+#include "field/Ball.h"
+#include "field/LevelData.h"
+#include "field/SmoothMove.h"
+#include "field/Square.h"
+#include "field/creatorBall.h"
+#include "field/mainscript.h"
+#include "flow/CharAnim.h"
+#include "flow/GameEvent.h"
+#include "flow/MusicPlayer.h"
+#include "flow/PreTutorial.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+
+namespace {
+
+constexpr float kCameraHalfHeight = 6.83f;  // a 9:16 screen shows the 11 columns edge to edge
+// The grid origin: cell (0, 0). Columns are centred on x 0 (even rows span -3.515..3.185, odd rows
+// -3.185..3.515); row 0 sits just under the head-up display.
+constexpr Vec3 kCreatorPosition{-3.515f, 4.7f, 0};
+constexpr float kTopBorderY = 5.2f;         // above 5.0 at rest: the first scroll counts the field's balls
+constexpr float kGameOverLineY = -2.3f;
+constexpr Vec3 kCatapult{0, -4.45f, 0};
+constexpr Vec3 kFirst{-0.95f, -5.55f, 0};
+constexpr Vec3 kSecond{-1.75f, -5.85f, 0};
+// Where the target stars fly: the goal counter of the head-up display.
+constexpr Vec3 kTargetStarGoal{2.9f, 6.1f, 0};
+
+GameObject* sprite(World& world, const std::string& name, const std::string& art, Vec3 at, Vec2 size, int layer,
+                   int order = 0, GameObject* parent = nullptr) {
+    GameObject* o = world.createObject(name, parent);
+    o->setPosition(at);
+    auto* s = o->addComponent<engine::SpriteRenderer>(art, size);
+    s->setSortingLayer(layer);
+    s->setSortingOrder(order);
+    return o;
+}
+
+engine::UiRect* rect(World& world, const std::string& name, GameObject* parent) {
+    return engine::UiRect::create(world, name, parent);
+}
+
+engine::Text* label(World& world, const std::string& name, GameObject* parent, const std::string& text, float size) {
+    auto* t = rect(world, name, parent)->stretch().gameObject().addComponent<engine::Text>(text, size);
+    t->setBold(true);
+    t->setEffect(engine::Text::Effect::Outline, Color::rgba(40, 20, 80, 220), 3);
+    return t;
+}
+
+// ---- templates -------------------------------------------------------------------------------
+
+GameObject* targetStar(World& world) {
+    GameObject* root = world.createObject("TargetStar");
+    GameObject* star = world.createObject("Star", root);
+    auto* s = star->addComponent<engine::SpriteRenderer>("target_star", Vec2{0.56f, 0.56f});
+    s->setSortingLayer(engine::kLayerBalls);
+    s->setSortingOrder(5);
+    star->addComponent<field::SmoothMove>()->targetPos = kTargetStarGoal;
+    return root;
+}
+
+// ---- scene parts -----------------------------------------------------------------------------
+
+void buildField(World& world) {
+    sprite(world, "Background", "bg_1", {0, 0, 0}, {7.68f, 13.66f}, engine::kLayerBackground);
+
+    GameObject* meshes = world.createObject("-Meshes");
+    world.createObject("-Ball", meshes);
+    GameObject* top = sprite(world, "TopBorder", "top_border", {0, kTopBorderY, 0}, {7.7f, 0.36f}, engine::kLayerField, 0,
+                             meshes);
+    top->addComponent<engine::BoxCollider>(Vec2{7.7f, 0.36f})->setTrigger(true);
+
+    GameObject* creator = world.createObject("Creator");
+    creator->setPosition(kCreatorPosition);
+    creator->addComponent<field::creatorBall>();
+
+    // Side walls, just outside the outermost balls.
+    sprite(world, "LeftWall", "wall_side", {-3.93f, 0.2f, 0}, {0.22f, 13.0f}, engine::kLayerField);
+    sprite(world, "RightWall", "wall_side", {3.93f, 0.2f, 0}, {0.22f, 13.0f}, engine::kLayerField)
+        ->getComponent<engine::SpriteRenderer>()
+        ->setFlipX(true);
+    sprite(world, "GameOverLine", "game_over_line", {0, kGameOverLineY, 0}, {7.3f, 0.11f}, engine::kLayerField);
+
+    // The catchers: balls that fall into them score.
+    for (float x : {-2.75f, 2.75f}) {
+        GameObject* pot = sprite(world, "Pot", "pot", {x, -6.15f, 0}, {1.4f, 1.12f}, engine::kLayerField, 3);
+        pot->addComponent<engine::BoxCollider>(Vec2{1.2f, 0.6f})->setTrigger(true);
+    }
+}
+
+void buildLauncher(World& world, field::mainscript& ms) {
+    sprite(world, "Launcher", "launcher", {0, -5.0f, 0}, {1.9f, 1.42f}, engine::kLayerField);
+    auto cell = [&](const char* name, Vec3 at) {
+        GameObject* o = world.createObject(name);
+        o->setPosition(at);
+        o->addComponent<field::Square>();
+        return o;
+    };
+    GameObject* catapult = cell("boxCatapult", kCatapult);
+    GameObject* first = cell("boxFirst", kFirst);
+    GameObject* second = cell("boxSecond", kSecond);
+    GameObject* aim = sprite(world, "aim_boost_effect", "aim_boost_effect", kCatapult, {1.05f, 1.05f},
+                             engine::kLayerBalls, -1, catapult);
+    aim->setActive(false);
+    auto* sq = catapult->getComponent<field::Square>();
+    sq->boxFirst = first;
+    sq->boxSecond = second;
+    sq->aim_boost_effect = aim;
+    ms.boxCatapult = catapult;
+    ms.boxFirst = first;
+    ms.boxSecond = second;
+
+    GameObject* character = sprite(world, "Character", "character_idle", {-2.05f, -4.85f, 0}, {1.25f, 1.67f},
+                                   engine::kLayerField, 2);
+    auto* anim = character->addComponent<engine::Animator>();
+    anim->addState("Idle", engine::clips::bob(0.06f, 1.6f));
+    anim->addState("Throw", engine::clips::squash(0.08f, 0.3f));
+    anim->addState("Lose", engine::clips::droop(12.0f, 0.12f, 0.6f));
+    anim->addState("Win", engine::clips::jump(0.5f, 0.7f));
+    anim->setBool("Idle", true);
+    character->addComponent<flow::CharAnim>();
+}
+
+GameObject* hidden(GameObject* o) {
+    o->setActive(false);
+    return o;
+}
+
+// A big banner across the middle of the screen ("LevelCleared", "OutOfMoves").
+GameObject* banner(World& world, GameObject* canvas, const std::string& name, const std::string& text) {
+    engine::UiRect* r = rect(world, name, canvas);
+    r->centered({980, 300}, {0, 200});
+    r->gameObject().addComponent<engine::Image>("panel_header")->setPreserveAspect(true);
+    label(world, "Text", &r->gameObject(), text, 84)->gameObject().getComponent<engine::UiRect>()->stretch(60, 50, 60, 90);
+    return hidden(&r->gameObject());
+}
+
+void buildHud(World& world, field::mainscript& ms) {
+    engine::Canvas* canvas = engine::Canvas::create(world);
+    GameObject* c = &canvas->gameObject();
+    auto* hud = c->addComponent<GameHud>();
+
+    engine::UiRect* top = rect(world, "TopBar", c);
+    top->topBand(230);
+    top->gameObject().addComponent<engine::Image>("", Color{0.16f, 0.08f, 0.36f, 0.94f});
+    GameObject* bar = &top->gameObject();
+
+    engine::UiRect* level = rect(world, "Level", bar);
+    level->anchored({0, 1}, {360, 64}, {40, -18});
+    hud->level = label(world, "Text", &level->gameObject(), "", 46);
+
+    engine::UiRect* progress = rect(world, "ProgressBar", bar);
+    progress->anchored({0, 0.5f}, {360, 46}, {40, -6});
+    progress->gameObject().addComponent<engine::Image>("bar_bg");
+    auto* slider = progress->gameObject().addComponent<engine::Slider>();
+    slider->setInteractable(false);
+    slider->setFill(rect(world, "Fill", &progress->gameObject())->stretch().gameObject().addComponent<engine::Image>("bar_fill"));
+    slider->setValue(0);
+    hud->progress = slider;
+    // The threshold marks on the bar (the display places them once the level is read), and the
+    // three stars on them that light up as they are earned.
+    for (int i = 0; i < 3; ++i) {
+        engine::UiRect* markRect = rect(world, "Star" + std::to_string(i + 1), &progress->gameObject());
+        const Vec2 point{0.33f * static_cast<float>(i + 1), 0.5f};
+        markRect->setAnchors(point, point).setPivot({0.5f, 0.5f}).setSizeDelta({58, 58});
+        GameObject* mark = &markRect->gameObject();
+        mark->addComponent<engine::Image>("bar_star_mark");
+        hud->marks[static_cast<std::size_t>(i)] = markRect;
+        GameObject* earned = &rect(world, "Earned", mark)->centered({66, 66}).gameObject();
+        earned->addComponent<engine::Image>("star_full");
+        earned->setActive(false);
+        ms.starsObject[static_cast<std::size_t>(i)] = earned;
+    }
+
+    engine::UiRect* score = rect(world, "Score", bar);
+    score->anchored({0, 0}, {360, 60}, {40, 22});
+    hud->score = label(world, "Text", &score->gameObject(), "0", 44);
+
+    engine::UiRect* moves = rect(world, "Moves", bar);
+    moves->anchored({0.5f, 0.5f}, {170, 170}, {40, 14});
+    moves->gameObject().addComponent<engine::Image>("button_round");
+    hud->moves = label(world, "Value", &moves->gameObject(), "", 72);
+    engine::UiRect* movesCaption = rect(world, "MovesCaption", bar);
+    movesCaption->anchored({0.5f, 0}, {200, 40}, {40, 8});
+    label(world, "Text", &movesCaption->gameObject(), "MOVES", 30);
+
+    engine::UiRect* target = rect(world, "Target", bar);
+    target->anchored({1, 0.5f}, {300, 140}, {-24, 0});
+    hud->targetIcon = rect(world, "Icon", &target->gameObject())
+                          ->anchored({0, 0.5f}, {120, 120}, {60, 0})
+                          .gameObject()
+                          .addComponent<engine::Image>("target_star");
+    hud->target = label(world, "Count", &target->gameObject(), "", 58);
+    hud->target->gameObject().getComponent<engine::UiRect>()->stretch(130, 0, 0, 0);
+
+    banner(world, c, "LevelCleared", "Level cleared!");
+    banner(world, c, "OutOfMoves", "Out of moves");
+
+    // The pre-play banner: the level and its goal.
+    engine::UiRect* pre = rect(world, "PreTutorial", c);
+    pre->centered({900, 420}, {0, 120});
+    pre->gameObject().addComponent<engine::Image>("panel");
+    engine::UiRect* title = rect(world, "Title", &pre->gameObject());
+    title->anchored({0.5f, 1}, {800, 140}, {0, -40});
+    hud->bannerTitle = label(world, "Text", &title->gameObject(), "", 80);
+    engine::UiRect* goal = rect(world, "Goal", &pre->gameObject());
+    goal->anchored({0.5f, 0}, {820, 110}, {0, 80});
+    auto* goalText = goal->gameObject().addComponent<engine::Text>("", 50, Color::rgba(92, 56, 140));
+    goalText->setBold(true);
+    hud->bannerGoal = goalText;
+    pre->gameObject().addComponent<flow::PreTutorial>();
+    hud->banner = hidden(&pre->gameObject());
+
+    // Shown when the level file is missing or broken; the back key returns to the map.
+    engine::UiRect* failed = rect(world, "LevelLoadFailed", c);
+    failed->centered({900, 520});
+    failed->gameObject().addComponent<engine::Image>("panel");
+    engine::UiRect* msg = rect(world, "Message", &failed->gameObject());
+    msg->stretch(70, 90, 70, 220);
+    auto* msgText = msg->gameObject().addComponent<engine::Text>("This level could not be loaded", 62, Color::rgba(92, 56, 140));
+    msgText->setBold(true);
+    msgText->setWrap(true);
+    engine::UiRect* hint = rect(world, "Hint", &failed->gameObject());
+    hint->anchored({0.5f, 0}, {800, 100}, {0, 90});
+    hint->gameObject().addComponent<engine::Text>("Press back to return to the map", 42, Color::rgba(120, 90, 160));
+    hidden(&failed->gameObject());
+}
+
+}  // namespace
+
+void registerGameTemplates(World& world) {
+    world.registerTemplate("Prefabs/TargetStar", targetStar);
+}
+
+void buildGameScene(World& world) {
+    auto& camera = world.engine().camera();
+    camera.center = {0, 0};
+    camera.halfHeight = kCameraHalfHeight;
+    field::Ball::registerLayers(world.engine().physics());
+    registerGameTemplates(world);
+
+    // Creation order is start order: the state holder, the music (the profile sets its volume),
+    // the controller (it sets WaitForPopup), then the builder (it may set PrePlayBanner at once).
+    world.createObject("GameEvent")->addComponent<flow::GameEvent>();
+    world.createObject(std::string(flow::MusicPlayer::kObjectName))->addComponent<flow::MusicPlayer>();
+    GameObject* cameraObject = world.createObject("Main Camera");
+    cameraObject->setTag("MainCamera");
+    auto* ms = cameraObject->addComponent<field::mainscript>();
+
+    buildField(world);
+    ms->TopBorder = world.find("TopBorder");
+    ms->Balls = world.find("-Ball");
+    ms->creatorBall = world.find("Creator")->getComponent<field::creatorBall>();
+    buildLauncher(world, *ms);
+    buildHud(world, *ms);
+}
+
+void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
+    const auto inGame = [&world] { return world.sceneName() == "game" && field::mainscript::Instance; };
+    snapshot.setField("state", [&world]() -> std::optional<engine::Json> {
+        if (!flow::GameEvent::Instance) return std::nullopt;
+        return engine::Json(std::string(flow::gameStateName(flow::GameEvent::GameStatus())));
+    });
+    snapshot.setField("level", [inGame]() -> std::optional<engine::Json> {
+        if (!inGame()) return std::nullopt;
+        return engine::Json(field::mainscript::Instance->currentLevel);
+    });
+    snapshot.setField("score", [inGame]() -> std::optional<engine::Json> {
+        if (!inGame()) return std::nullopt;
+        return engine::Json(field::mainscript::Score);
+    });
+    snapshot.setField("stars", [inGame]() -> std::optional<engine::Json> {
+        if (!inGame()) return std::nullopt;
+        return engine::Json(field::mainscript::Instance->stars);
+    });
+    snapshot.setField("moves", [inGame]() -> std::optional<engine::Json> {
+        if (!inGame()) return std::nullopt;
+        return engine::Json(field::LevelData::LimitAmount());
+    });
+    snapshot.setField("target", [inGame]() -> std::optional<engine::Json> {
+        if (!inGame()) return std::nullopt;
+        engine::Json t;
+        t["type"] = std::string(field::targetTypeName(field::LevelData::GetTarget()));
+        t["count"] = field::LevelData::GetTargetCount();
+        t["total"] = field::LevelData::GetTotalTargetCount();
+        return t;
+    });
+    snapshot.setField("balls", [inGame, &world]() -> std::optional<engine::Json> {
+        if (!inGame()) return std::nullopt;
+        engine::Json list = engine::Json::array();
+        GameObject* container = world.find("-Ball");
+        if (!container) return list;
+        for (GameObject* o : container->children()) {
+            auto* b = o->getComponent<field::Ball>();
+            if (!b || b->Destroyed() || b->falling || o->isDestroyed() || o->layer() != field::Ball::kBallLayer) continue;
+            const field::Square* sq = b->square.get();
+            engine::Json e;
+            e["row"] = sq ? sq->row : -1;
+            e["col"] = sq ? sq->col : -1;
+            e["x"] = o->position().x;
+            e["y"] = o->position().y;
+            e["color"] = std::string(field::colorName(b->color()));
+            e["type"] = b->ItemKind ? std::string(field::itemTypeName(b->ItemKind->itemType)) : std::string("unknown");
+            e["powerUp"] = std::string(field::powerupName(b->powerUp));
+            list.push_back(std::move(e));
+        }
+        return list;
+    });
+}
+
+}  // namespace content

@@ -1,0 +1,52 @@
+#pragma once
+// One cell of the hexagonal field grid: its grid position, its row's horizontal offset (which is
+// also the row's parity), its collider and the ball it holds. The three launcher cells
+// ("boxCatapult", "boxFirst", "boxSecond") are Squares too; their own behaviour comes with the
+// launcher.
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+
+namespace engine {
+class BoxCollider;
+class GameObject;
+}
+
+namespace field {
+
+class Ball;
+
+class Square : public engine::Component {
+public:
+    // The ball in the cell, or nullptr.
+    Ball* Busy() const { return busy.get(); }
+    // Takes the ball into the cell (see the source for the side effects); nullptr only clears it.
+    void setBusy(Ball* ball);
+
+    // Switches on the colliders of this cell's radius-1 neighbourhood.
+    void EnableMeshesAround();
+
+    engine::Handle<Ball> busy;
+    float offset = 0;  // 0 or creatorBall::offsetStep
+    int row = 0;
+    int col = 0;
+    engine::Handle<engine::BoxCollider> boxCollider;
+    std::string thisName;
+
+    // Used only by the three launcher cells.
+    engine::Handle<engine::GameObject> boxFirst;
+    engine::Handle<engine::GameObject> boxSecond;
+    engine::Handle<engine::GameObject> aim_boost_effect;
+    static inline bool waitForAnim = false;
+    bool enabledWheel = false;
+
+protected:
+    void awake() override;
+    // A cell also learns its ball by contact: while an object whose name contains "ball" touches
+    // an empty cell, the cell holds that ball (without the side effects of setBusy).
+    void onTriggerStay(engine::Collider& other) override;
+};
+
+}  // namespace field

@@ -1,0 +1,49 @@
+#include "field/TargetManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Log.h"
+
+namespace field {
+
+void RoundTarget::AddTargetCount(int inc) {
+    // However often the field reports the cleared state, the goal counts it once.
+    target_count = std::min(target_count + inc, std::max(total_target_count, target_count));
+}
+
+TargetManager::TargetManager(TargetType t) : targetType(t) {
+    switch (t) {
+        case TargetType::RescuePets: target = std::make_unique<CubTarget>(); break;
+        case TargetType::Top: target = std::make_unique<TopTarget>(); break;
+        case TargetType::Round: target = std::make_unique<RoundTarget>(); break;
+        default:
+            engine::Log::error("goal kind " + std::to_string(static_cast<int>(t)) +
+                               " is unknown: the level has no goal counter");
+            break;
+    }
+}
+
+void TargetManager::AddTargetCount(int inc) {
+    if (target) target->AddTargetCount(inc);
+}
+
+bool TargetManager::CheckTargetComplete() const { return target && target->CheckTargetComplete(); }
+
+void TargetManager::SetTotalTargetCount(int inc) {
+    if (target) target->total_target_count = inc;
+}
+
+int TargetManager::GetTargetCount() const { return target ? target->target_count : 0; }
+
+int TargetManager::GetTotalTargetCount() const { return target ? target->total_target_count : 0; }
+
+void TargetManager::TargetStarArrived() {
+    if (targetType == TargetType::Top) AddTargetCount(1);
+}
+
+void TargetManager::OnlyCentreBallLeft() {
+    if (targetType == TargetType::Round && GetTargetCount() < GetTotalTargetCount()) AddTargetCount(1);
+}
+
+}  // namespace field

@@ -1,0 +1,276 @@
+#include "field/mainscript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "field/Ball.h"
+#include "field/LevelData.h"
+#include "field/Square.h"
+#include "field/creatorBall.h"
+#include "flow/GameEvent.h"
+#include "flow/SoundBase.h"
+#include "player/InitScript.h"
+
+namespace field {
+
+using flow::GameEvent;
+using flow::GameState;
+
+namespace {
+
+engine::PreferenceStore& prefs() { return engine::engine().prefs(); }
+
+}  // namespace
+
+float mainscript::progressValue(int score, int star1, int star3) {
+    // The bar's formula as the level tuning gives it; for non-zero thresholds it is score / star3.
+    const double s1 = star1, s3 = star3;
+    const double value = static_cast<double>(score) * 100.0 / ((s1 / (s1 * 100.0 / s3)) * 100.0) / 100.0;
+    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
+}
+
+int mainscript::starsFor(int score, int stars, int star1, int star2, int star3) {
+    if (score >= star1 && stars <= 0) stars = 1;
+    if (score >= star2 && stars <= 1) stars = 2;
+    if (score >= star3 && stars <= 2) stars = 3;
+    return stars;
+}
+
+void mainscript::awake() {
+    // 1. One controller per scene.
+    if (Instance && Instance != this) {
+        engine::Log::info("a second field controller removes its object");
+        world().destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    isInstance_ = true;
+    engine::Log::info("field controller on \"" + gameObject().name() + "\"");
+    // 2. Per-shot slots.
+    BallOnLine = {};
+    touchTheBorder = {};
+    // 3. A profile, when the scene has none.
+    if (!world().findObjectOfType<player::InitScript>()) gameObject().addComponent<player::InitScript>();
+    // 4. The level in play.
+    currentLevel = prefs().getInt("OpenLevel", 1);
+    stage = 1;
+    StopControl = false;
+    animTable.clear();
+    // 5. Sound on or off.
+    if (flow::SoundBase* bank = flow::SoundBase::Instance) {
+        const int sound = prefs().getInt("Sound");
+        bank->setVolume(static_cast<float>(sound));
+        bank->SetMixerFloat("soundVolume", sound != 0 ? 1.0f : -80.0f);
+    }
+    // 6. The builder.
+    if (engine::GameObject* creator = world().find("Creator")) creatorBall = creator->getComponent<::field::creatorBall>();
+}
+
+void mainscript::start() {
+    if (!isInstance_) return;
+    Score = 0;
+    if (prefs().getInt("noSound") == 1) noSound = true;
+    GameEvent::setGameStatus(GameState::WaitForPopup);
+    destroyedListener_ = Ball::OnDestroy.addListener([this](ItemColor c) { BlockGame(c); }, this);
+    prefs().setInt("Won", 0);
+    prefs().flush();
+}
+
+void mainscript::onDestroy() {
+    Ball::OnDestroy.removeListener(destroyedListener_);
+    if (isInstance_ && Instance == this) Instance = nullptr;
+}
+
+bool mainscript::onlyCentreBallLeft() const {
+    engine::GameObject* container = world().find("-Ball");
+    if (!container) return false;
+    for (engine::GameObject* child : container->children()) {
+        if (child->isDestroyed() || child->compareTag("centerball")) continue;
+        if (auto* b = child->getComponent<Ball>(); b && !b->Destroyed()) return false;
+    }
+    return true;
+}
+
+void mainscript::update() { FrameUpdate(); }
+
+void mainscript::FrameUpdate() {
+    engine::Engine& eng = world().engine();
+    // 1. Smoothed frame time.
+    deltaTime += (eng.deltaTime() - deltaTime) * 0.1f;
+    // 2. This component's own sounds (the combo clips) stay silent while noSound is set.
+    // 3. The back key returns to the map from the game, and quits elsewhere.
+    if (eng.input().backPressedThisFrame()) {
+        if (world().sceneName() == "game") world().loadScene("map");
+        else eng.requestQuit();
+    }
+    // 4.
+    if (gameOver) gameOverShown = true;
+    // 5. A pending re-binding of the cells.
+    if (dropDownTime != 0 && eng.time() > dropDownTime) {
+        dropDownTime = 0;
+        getBallsForMesh();
+    }
+
+    // 6. Win and loss. The Round goal counts once only the centre ball is left, and a Round level
+    // is won like every other.
+    const GameState state = GameEvent::GameStatus();
+    const TargetType goal = LevelData::GetTarget();
+    const bool built = creatorBall && creatorBall->levelLoaded;
+    if (built && goal == TargetType::Round && state == GameState::Playing && onlyCentreBallLeft())
+        LevelData::OnlyCentreBallLeft();
+    if (built && LevelData::CheckTargetComplete() && (state == GameState::Playing || state == GameState::BlockedGame)) {
+        GameEvent::setGameStatus(GameState::WinProccess);
+    } else if (built && state == GameState::Playing && !block) {
+        if (LevelData::CheckTargetComplete()) GameEvent::setGameStatus(GameState::WinProccess);
+        else if (LevelData::LimitAmount() <= 0 && !newBall) GameEvent::setGameStatus(GameState::OutOfMoves);
+    }
+
+    // 7. Progress bar (its display component, ProgressBarScript, shows this value once it exists;
+    // until then the head-up display reads `progress`).
+    progress = progressValue(Score, LevelData::star1, LevelData::star3);
+
+    // 8. Stars and their marks.
+    stars = starsFor(Score, stars, LevelData::star1, LevelData::star2, LevelData::star3);
+    const int thresholds[3] = {LevelData::star1, LevelData::star2, LevelData::star3};
+    for (std::size_t i = 0; i < starsObject.size(); ++i)
+        if (engine::GameObject* mark = starsObject[i].get()) mark->setActive(Score >= thresholds[i]);
+}
+
+void mainscript::setComboCount(int value) {
+    _ComboCount = value;
+    if (value < 1 || noSound) return;
+    flow::SoundBase* bank = flow::SoundBase::Instance;
+    if (!bank) return;
+    bank->PlayOneShot(bank->combo, std::min(std::max(value - 1, 0), 4));
+    if (value >= 6) bank->PlayOneShot(bank->combo, 3);
+}
+
+Ball* mainscript::createFirstBall(engine::Vec3 vector3) {
+    engine::GameObject* creator = world().find("Creator");
+    auto* builder = creator ? creator->getComponent<::field::creatorBall>() : nullptr;
+    if (!builder) return nullptr;
+    return builder->createBall(vector3, ItemColor::random, true, 1, nullptr);
+}
+
+void mainscript::connectNearBallsGlobal() {
+    fixedBalls.clear();
+    for (engine::GameObject* o : world().findAllWithTag("Ball"))
+        if (auto* b = o->getComponent<Ball>()) fixedBalls.emplace_back(b);
+    // Each resting ball (layer 9) works out its neighbours here (Ball.connectNearBalls) once the
+    // matching routines exist.
+}
+
+void mainscript::GetColorsInGame() {
+    colorsDict.clear();
+    const int newBallLayer = world().engine().physics().layerByName("NewBall");
+    int key = 0;
+    for (engine::GameObject* o : world().findAllWithTag("Ball")) {
+        auto* b = o->getComponent<Ball>();
+        if (!b || !b->ItemKind) continue;
+        const ItemTypes type = b->ItemKind->itemType;
+        if (type != ItemTypes::Simple && type != ItemTypes::Cub) continue;
+        const ItemColor c = b->ItemKind->color;
+        if (c == ItemColor::Unbreakable || b->Destroyed() || o->layer() == newBallLayer) continue;
+        const bool known = std::any_of(colorsDict.begin(), colorsDict.end(), [c](const auto& e) { return e.second == c; });
+        if (!known) colorsDict[key++] = c;
+    }
+}
+
+void mainscript::SetColorsForNewBall() {
+    GetColorsInGame();
+    // The recolouring of the catapult's ball (its ColorManager) comes with the launcher cells.
+}
+
+void mainscript::getBallsForMesh() { startCoroutine(BindBallsSequence()); }
+
+engine::Task mainscript::BindBallsSequence() {
+    const engine::LayerMask balls = engine::layerBit(Ball::kBallLayer);
+    for (engine::GameObject* cell : world().findAllWithTag("Mesh")) {
+        auto* sq = cell->getComponent<Square>();
+        if (!sq) continue;
+        for (engine::Collider* c : world().engine().physics().overlapCircleAll(cell->position().xy(), 0.1f, balls)) {
+            if (sq->Busy()) continue;
+            if (Ball* b = c->gameObject().getComponent<Ball>()) sq->setBusy(b);
+            // The ball's bouncer takes the cell's offset here once the launcher's bouncer exists.
+        }
+    }
+    co_await engine::seconds(0.2f);
+}
+
+void mainscript::BlockGame(ItemColor /*col*/) {
+    block = true;
+    const bool scrolling = creatorBall && creatorBall->levelMoving;
+    if ((!destroyingBalls.empty() && !blockCheckStarted) || scrolling) startCoroutine(BlockerSequence());
+}
+
+bool mainscript::removalPending() const {
+    for (const auto& h : destroyingBalls) {
+        const Ball* b = h.get();
+        if (!b || !b->ItemKind) continue;
+        if (b->ItemKind->color != ItemColor::Unbreakable && !b->Destroyed()) return true;
+    }
+    return false;
+}
+
+engine::Task mainscript::BlockerSequence() {
+    blockCheckStarted = true;
+    bool pending = true;
+    for (;;) {
+        const bool scrolling = creatorBall && creatorBall->levelMoving;
+        if (!pending && !scrolling && GameEvent::GameStatus() != GameState::BlockedGame) break;
+        co_await engine::endOfFrame();
+        pending = removalPending();
+    }
+    blockCheckStarted = false;
+    GameEvent::setGameStatus(GameState::Playing);
+    destroyingBalls.clear();
+    block = false;
+}
+
+bool mainscript::findInArray(const std::vector<Ball*>& b, const Ball* destObj) {
+    return std::find(b.begin(), b.end(), destObj) != b.end();
+}
+
+void mainscript::dropUp() {
+    if (dropingDown) return;
+    if (creatorBall) creatorBall->AddMesh();
+    dropingDown = true;
+    if (engine::GameObject* meshes = world().find("-Meshes"))
+        world().engine().tweens().move(meshes, meshes->position() + engine::Vec3{0, 0.5f, 0}, 0.3f, engine::Ease::Linear,
+                                       [h = engine::Handle<mainscript>(this)] {
+                                           if (h) h->OnMoveFinished();
+                                       });
+}
+
+void mainscript::dropDown() {
+    dropingDown = true;
+    connectNearBallsGlobal();
+    // Each resting ball moves down one row through its bouncer (bouncer.dropDown) once the
+    // launcher's bouncer exists.
+    if (creatorBall) creatorBall->createRow(0);
+}
+
+void mainscript::ExtraTimer(float sec, bool dowhile, std::function<void()> callback) {
+    startCoroutine(ExtraTimerSequence(sec, dowhile, std::move(callback)));
+}
+
+engine::Task mainscript::ExtraTimerSequence(float sec, bool dowhile, std::function<void()> callback) {
+    if (dowhile) {
+        if (callback) callback();
+        co_await engine::seconds(sec);
+    } else {
+        co_await engine::seconds(sec);
+        if (callback) callback();
+    }
+}
+
+}  // namespace field

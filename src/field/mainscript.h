@@ -1,0 +1,114 @@
+#pragma once
+// The controller of the play field, on the main camera of the game scene. It owns the level's
+// running score and stars, decides once a frame whether the level is won or lost, keeps the
+// colours still on the field, holds the launcher while balls are removed or the field scrolls, and
+// carries the per-shot state that the balls, the aim line and the power-ups share.
+
+#include <array>
+#include <functional>
+#include <map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "field/GameTypes.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace field {
+
+class Ball;
+class Square;
+class creatorBall;
+
+class mainscript : public engine::Component {
+public:
+    static inline mainscript* Instance = nullptr;
+    static inline int Score = 0;
+    static inline std::map<int, ItemColor> colorsDict;
+    static inline int stage = 1;
+    static inline bool StopControl = false;
+    static inline engine::Vec3 lastBall{};
+
+    int currentLevel = 1;
+    int stars = 0;
+    std::array<engine::Handle<engine::GameObject>, 3> starsObject;
+    int ComboCount() const { return _ComboCount; }
+    void setComboCount(int value);
+
+    engine::Handle<engine::GameObject> newBall;
+    bool block = false;
+    bool blockCheckStarted = false;
+    std::vector<engine::Handle<Ball>> destroyingBalls;
+    float dropDownTime = 0;
+    bool dropingDown = false;
+    float deltaTime = 0;
+    bool noSound = false;
+    bool gameOver = false;
+    bool gameOverShown = false;
+    engine::Handle<::field::creatorBall> creatorBall;
+    engine::Handle<engine::GameObject> TopBorder;
+    engine::Handle<engine::GameObject> boxCatapult, boxFirst, boxSecond;
+    engine::Handle<Ball> lauchingBall;
+    std::array<engine::Handle<Ball>, 3> BallOnLine;
+    std::array<engine::Handle<Ball>, 3>& ballOnLine() { return BallOnLine; }
+    std::array<bool, 3> touchTheBorder{};
+    std::array<Square*, 3> reverseMesh{};
+    std::unordered_set<const Ball*> animTable;
+    float lowerLineAngle = -2.5f;
+
+    // Shared with the flight and removal of balls.
+    engine::Handle<engine::GameObject> newBall2, checkBall, latestLaunchedBall;
+    engine::Handle<engine::GameObject> Balls;  // the container of the resting balls
+    std::vector<engine::Handle<Ball>> fixedBalls;
+    bool isPaused = false;
+    int TargetCounter = 0;
+    int TargetCounter1() const { return TargetCounter; }
+    void setTargetCounter1(int v) { TargetCounter = v; }
+
+    // The score fraction the progress bar shows: score / star3, 0 when that is not a number.
+    static float progressValue(int score, int star1, int star3);
+    // Stars after a score, never fewer than `stars`.
+    static int starsFor(int score, int stars, int star1, int star2, int star3);
+    // The value handed to the progress bar in the last frame.
+    float progress = 0;
+    // The Round goal is reached once no ball but the centre ball is left on the field.
+    bool onlyCentreBallLeft() const;
+
+    Ball* createFirstBall(engine::Vec3 vector3);
+    void connectNearBallsGlobal();
+    void SetColorsForNewBall();
+    void GetColorsInGame();
+    void getBallsForMesh();
+    void BlockGame(ItemColor col);
+    static bool findInArray(const std::vector<Ball*>& b, const Ball* destObj);
+    void dropUp();
+    void dropDown();
+    void OnMoveFinished() { dropingDown = false; }
+    void ExtraTimer(float sec, bool dowhile, std::function<void()> callback);
+
+    // The work of every frame (the update calls it).
+    void FrameUpdate();
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    engine::Task BlockerSequence();
+    engine::Task BindBallsSequence();
+    engine::Task ExtraTimerSequence(float sec, bool dowhile, std::function<void()> callback);
+    bool removalPending() const;
+
+    int _ComboCount = 0;
+    bool isInstance_ = false;
+    int destroyedListener_ = 0;
+};
+
+}  // namespace field

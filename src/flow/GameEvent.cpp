@@ -1,0 +1,218 @@
+#include "flow/GameEvent.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/World.h"
+#include "field/Ball.h"
+#include "field/LevelData.h"
+#include "field/Square.h"
+#include "field/mainscript.h"
+#include "flow/SoundBase.h"
+#include "player/InitScript.h"
+
+namespace flow {
+
+namespace {
+
+engine::PreferenceStore& prefs() { return engine::engine().prefs(); }
+
+// "Canvas"/name, found even while it is hidden.
+engine::GameObject* canvasChild(engine::World& world, std::string_view name) {
+    engine::GameObject* canvas = world.find("Canvas");
+    return canvas ? canvas->findChild(name) : nullptr;
+}
+
+void setCanvasChildActive(engine::World& world, std::string_view name, bool active) {
+    if (engine::GameObject* o = canvasChild(world, name)) o->setActive(active);
+}
+
+void playSound(const SoundClip& (*pick)(SoundBase&)) {
+    if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(pick(*bank));
+}
+
+}  // namespace
+
+std::string starsKey(int level) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", level);
+    return std::string("Level.") + digits + ".StarsCount";
+}
+
+std::string scoreKey(int level) { return std::string("Score") + std::to_string(level); }
+
+GameState GameEvent::GameStatus() { return Instance ? Instance->gameStatus : GameState::Loading; }
+
+void GameEvent::setGameStatus(GameState s) {
+    if (Instance) Instance->setStatus(s);
+}
+
+void GameEvent::awake() {
+    if (Instance && Instance != this) {
+        engine::Log::info("a second GameEvent on \"" + gameObject().name() + "\" removes its object");
+        world().destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    isInstance_ = true;
+}
+
+void GameEvent::onEnable() {
+    if (!isInstance_) return;
+    sceneListener_ = world().onSceneLoaded([this](const std::string& scene) { onSceneLoaded(scene); });
+}
+
+void GameEvent::onDisable() {
+    if (sceneListener_) world().removeSceneLoadedListener(sceneListener_);
+    sceneListener_ = 0;
+}
+
+void GameEvent::onDestroy() {
+    if (isInstance_ && Instance == this) Instance = nullptr;
+}
+
+void GameEvent::update() {
+    // The developer keys of the editor build (win, lose, clear, one move) are not part of a
+    // player's build.
+}
+
+void GameEvent::onSceneLoaded(const std::string& scene) {
+    if (scene == "map") {
+        setStatus(GameState::Map);
+    } else if (scene == "game") {
+        if (OnEnterGame.listenerCount() > 0) OnEnterGame.invoke();
+    }
+}
+
+void GameEvent::setStatus(GameState s) {
+    if (s != gameStatus) {
+        switch (s) {
+            case GameState::Map:
+                if (prefs().getInt("Won") == 1) {
+                    prefs().setInt("Won", 0);
+                    prefs().flush();
+                    // The congratulations menu after the last level of the map needs the map's level
+                    // list and the menu controller; the map issue calls it from here.
+                    engine::Log::info("");
+                }
+                if (OnMapState.listenerCount() > 0) OnMapState.invoke();
+                break;
+            case GameState::OutOfMoves:
+                startCoroutine(OutOfMovesSequence());
+                break;
+            case GameState::GameOver:
+                // The level's boosts are reset here once the boosts exist (BoostVariables.ResetBoosts).
+                break;
+            case GameState::WinProccess:
+                // The level's boosts are reset here once the boosts exist (BoostVariables.ResetBoosts).
+                if (!winStarted) startCoroutine(WinSequence());
+                break;
+            case GameState::Tutorial:
+                gameStatus = GameState::Playing;
+                if (field::mainscript::Instance && field::mainscript::Instance->currentLevel == 1) ShowTutorial();
+                s = GameState::Playing;
+                break;
+            default:
+                break;
+        }
+        engine::Log::info(std::string("game state ") + std::string(gameStateName(s)));
+        if (OnStatus.listenerCount() > 0) OnStatus.invoke(s);
+    }
+    if (s == GameState::WaitAfterClose) startCoroutine(WaitAfterCloseSequence());
+    gameStatus = s;
+}
+
+void GameEvent::ShowTutorial() {
+    // The tutorial panel belongs to the menu controller (MenuManager.ShowTutorial), which comes with
+    // the menus; until then level 1 starts without its tutorial page.
+}
+
+void GameEvent::ShowPreTutorial() { setCanvasChildActive(world(), "PreTutorial", true); }
+
+engine::Task GameEvent::WaitAfterCloseSequence() {
+    co_await engine::seconds(kResumeSeconds);
+    setStatus(GameState::Playing);
+}
+
+engine::Task GameEvent::OutOfMovesSequence() {
+    playSound([](SoundBase& b) -> const SoundClip& { return b.OutOfMoves; });
+    setCanvasChildActive(world(), "OutOfMoves", true);
+    co_await engine::seconds(1.5f);
+    setCanvasChildActive(world(), "OutOfMoves", false);
+    if (field::LevelData::LimitAmount() <= 0) setStatus(GameState::PreFailed);
+    co_await engine::seconds(0.1f);
+}
+
+engine::Task GameEvent::WinSequence() {
+    engine::World& w = world();
+    // 1. A life for the win; the banner; the winning sound.
+    winStarted = true;
+    if (player::InitScript::Instance) player::InitScript::Instance->AddLife(1);
+    setCanvasChildActive(w, "LevelCleared", true);
+    if (engine::GameObject* music = w.find("Music")) music->setActive(false);
+    playSound([](SoundBase& b) -> const SoundClip& { return b.winSound; });
+    co_await engine::seconds(1.0f);
+
+    // 2.-3. The resting field balls, then every ball under "-Ball", start falling: the falling
+    // itself (Ball.StartFall) comes with the removal routines and is called from here then.
+    co_await engine::seconds(1.0f);
+
+    // 4.-6. Every move left throws one launcher ball off the screen.
+    for (;;) {
+        field::mainscript* ms = field::mainscript::Instance;
+        engine::GameObject* catapult = ms ? ms->boxCatapult.get() : nullptr;
+        field::Square* cell = catapult ? catapult->getComponent<field::Square>() : nullptr;
+        if (cell && cell->Busy()) {
+            co_await engine::seconds(0.1f);
+            field::LevelData::setLimitAmount(field::LevelData::LimitAmount() - 1);
+            field::Ball* ball = cell->Busy();
+            cell->setBusy(nullptr);
+            if (ball) {
+                if (ms->Balls) ball->gameObject().setParent(ms->Balls.get());
+                ball->gameObject().setTag("Ball");
+                // The throw itself (Ball.PushBallAFterWin) comes with the ball's flight.
+            }
+            co_await engine::endOfFrame();
+        } else {
+            co_await engine::endOfFrame();
+        }
+        if (field::LevelData::LimitAmount() <= 0) break;
+        // Without launcher cells that refill the catapult no move can be spent: go on to the end.
+        if (!cell) break;
+    }
+
+    // 7. Clear-out: every ball still tagged "Ball" that is not falling is tagged "Destroy" and
+    // thrown off the screen (the throw, Ball.PushBallAFterWin, comes with the ball's flight).
+    for (;;) {
+        if (w.findAllWithTag("Ball").empty()) {
+            co_await engine::seconds(1.0f);
+            break;
+        }
+        co_await engine::seconds(0.1f);
+        for (engine::GameObject* o : w.findAllWithTag("Ball")) {
+            field::Ball* ball = o->getComponent<field::Ball>();
+            if (ball && ball->falling) continue;
+            o->setTag("Destroy");
+        }
+    }
+
+    // 8. The banner moment; the best stars and score of the level are kept.
+    setStatus(GameState::WinBanner);
+    playSound([](SoundBase& b) -> const SoundClip& { return b.aplauds; });
+    prefs().setInt("Won", 1);
+    if (field::mainscript* ms = field::mainscript::Instance) {
+        const std::string stars = starsKey(ms->currentLevel);
+        if (prefs().getInt(stars) < ms->stars) prefs().setInt(stars, ms->stars);
+        const std::string score = scoreKey(ms->currentLevel);
+        if (prefs().getInt(score) < field::mainscript::Score) prefs().setInt(score, field::mainscript::Score);
+    }
+    prefs().flush();
+    setCanvasChildActive(w, "LevelCleared", false);
+    setStatus(GameState::WinMenu);
+}
+
+}  // namespace flow

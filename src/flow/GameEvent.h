@@ -1,0 +1,72 @@
+#pragma once
+// The holder of the one game state of a scene. Reading the state is free; every change goes
+// through the GameStatus setter, which performs the change's own side effects (the win and
+// out-of-moves sequences, the return to the map, the tutorial request) and then tells the
+// listeners of OnStatus. Each scene carries its own GameEvent; the live one is Instance.
+//
+// The order inside the setter matters: listeners are told before the new state is stored, so a
+// listener that reads GameStatus still sees the previous state.
+
+#include <string>
+
+#include "engine/Canvas.h"
+#include "engine/Component.h"
+#include "flow/GameState.h"
+
+namespace flow {
+
+// Preference keys of a level's best result: "Level.007.StarsCount" (three digits at least) and
+// "Score7".
+std::string starsKey(int level);
+std::string scoreKey(int level);
+
+class GameEvent : public engine::Component {
+public:
+    // Multicast events; listeners add themselves when enabled and remove themselves when disabled
+    // (or pass their component as owner, so a listener whose owner is gone is dropped).
+    using OnStatusChanged = engine::UiEvent<GameState>;
+    using GameStateEvents = engine::UiEvent<>;
+
+    static inline GameEvent* Instance = nullptr;
+    // Raised after every change of state, with the new state.
+    static inline OnStatusChanged OnStatus;
+    // Raised when the state becomes Map.
+    static inline GameStateEvents OnMapState;
+    // Raised when the scene "game" has loaded.
+    static inline GameStateEvents OnEnterGame;
+
+    // The state of the live instance (Loading when there is none).
+    static GameState GameStatus();
+    // Sets the state of the live instance; nothing happens when there is none.
+    static void setGameStatus(GameState s);
+
+    GameState gameStatus = GameState::Loading;
+    bool winStarted = false;
+
+    // The tutorial panel of the menu controller; the menu controller is not part of the game yet.
+    void ShowTutorial();
+    // Shows "Canvas"/"PreTutorial".
+    void ShowPreTutorial();
+
+    // How long the resume after a closed menu waits.
+    static constexpr float kResumeSeconds = 1.0f;
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void update() override;
+
+private:
+    void setStatus(GameState s);
+    engine::Task WaitAfterCloseSequence();
+    engine::Task WinSequence();
+    engine::Task OutOfMovesSequence();
+    void onSceneLoaded(const std::string& scene);
+
+    bool isInstance_ = false;
+    int sceneListener_ = 0;
+};
+
+}  // namespace flow

@@ -1,0 +1,67 @@
+// The play field on a full level: 70 rows of 11 balls (770 balls, 781 cells).
+//   build        loading the game scene: reading the level, laying out the cells, creating and
+//                binding the balls (the scene's first frame)
+//   controller   one frame of the field controller's per-frame work on that field (the state,
+//                goal and star checks and the progress value), without the rest of the frame
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "content/Scenes.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
+#include "field/creatorBall.h"
+#include "field/mainscript.h"
+
+namespace {
+
+std::string fullLevel() {
+    std::string text = "MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 1000/2000/3000\n";
+    for (int r = 0; r < 70; ++r)
+        for (int c = 0; c < 11; ++c) text += std::to_string(r == 5 && c == 5 ? 9 : 1 + (r + 2 * c) % 5) + (c < 10 ? " " : "\n");
+    return text;
+}
+
+engine::EngineConfig config() {
+    engine::EngineConfig c;
+    c.assetDir = GLIMMER_SOURCE_ASSETS;
+    return c;
+}
+
+void openLevel(engine::Engine& eng, const std::string& text) {
+    eng.prefs().setInt("OpenLevel", 1);
+    eng.resources().overrideText("Levels/1", text);
+    eng.world().loadScene("game");
+    eng.world().applyPendingLoad();
+    eng.frame();
+}
+
+void BM_FieldBuild(benchmark::State& state) {
+    engine::Log::setEnabled(false);
+    engine::Engine eng(config());
+    content::registerScenes(eng.world());
+    const std::string text = fullLevel();
+    for (auto _ : state) openLevel(eng, text);
+    engine::Log::setEnabled(true);
+}
+BENCHMARK(BM_FieldBuild)->Unit(benchmark::kMillisecond);
+
+void BM_FieldControllerFrame(benchmark::State& state) {
+    engine::Log::setEnabled(false);
+    engine::Engine eng(config());
+    content::registerScenes(eng.world());
+    openLevel(eng, fullLevel());
+    eng.runFrames(180);
+    field::mainscript* controller = field::mainscript::Instance;
+    for (auto _ : state) {
+        controller->FrameUpdate();
+        benchmark::DoNotOptimize(controller->progress);
+    }
+    engine::Log::setEnabled(true);
+}
+BENCHMARK(BM_FieldControllerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

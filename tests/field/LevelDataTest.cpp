@@ -1,0 +1,581 @@
+// The level reader: keyword lines, grid rows, the palette and its fallback, the goal totals, the
+// failures with their "Levels/N:LINE: reason" text, and every shipped level read through the real
+// resources.
+
+#include "field/LevelData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
+#include "player/LevelEditorBase.h"
+
+namespace field {
+namespace {
+
+using Palette = std::vector<ItemColor>;
+
+const std::vector<ItemKind>& table() {
+    static const std::vector<ItemKind> items = player::LevelEditorBase::BuiltInDefaults().items;
+    return items;
+}
+
+Palette palette() {
+    Palette p;
+    for (int key = 0; key < static_cast<int>(LevelData::colorsDict.size()); ++key) {
+        auto it = LevelData::colorsDict.find(key);
+        if (it == LevelData::colorsDict.end()) return {};  // keys must run 0, 1, 2, ...
+        p.push_back(it->second);
+    }
+    return p;
+}
+
+bool parse(const std::string& text) { return LevelData::ProcessGameDataFromString(text, table(), "Levels/9"); }
+
+// Collects warning and error lines while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        id_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view text) {
+            if (level < engine::LogLevel::Warning) return;
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(text);
+        });
+    }
+    ~LogCapture() { engine::Log::removeSink(id_); }
+    bool contains(std::string_view part) const {
+        std::lock_guard lock(mutex_);
+        return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+
+private:
+    int id_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+class LevelDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { LevelData::ResetToInitialValues(); }
+    void TearDown() override { LevelData::ResetToInitialValues(); }
+};
+
+// ---- Keyword lines ------------------------------------------------------------------------------
+
+struct LimitCase {
+    const char* text;
+    int colors;
+    float limit;
+};
+
+TEST_F(LevelDataTest, ColorLimitIsNotALimitLine) {
+    const LimitCase cases[] = {
+        {"COLOR LIMIT 3\n", 3, 40},
+        {"LIMIT 0/25\n", 0, 25},
+        {"LIMIT 0/-4\n", 0, 0},
+        {"COLOR LIMIT 4\nLIMIT 0/31\n", 4, 31},
+        {"LIMIT 0/18\nCOLOR LIMIT 5\n", 5, 18},
+    };
+    for (const LimitCase& c : cases) {
+        LevelData::ResetToInitialValues();
+        ASSERT_TRUE(parse(c.text)) << c.text << LevelData::lastError();
+        EXPECT_EQ(LevelData::colors, c.colors) << c.text;
+        EXPECT_EQ(LevelData::LimitAmount(), c.limit) << c.text;
+    }
+}
+
+struct FieldCase {
+    const char* text;
+    std::array<int, 3> stars;
+};
+
+TEST_F(LevelDataTest, NumbersMayCarryBlanksTabsAndCarriageReturns) {
+    const FieldCase cases[] = {
+        {"STARS 100/200/300\n", {100, 200, 300}},
+        {"STARS  100 / 200 / 300 \n", {100, 200, 300}},
+        {"STARS 100/\t200\t/300\r\n", {100, 200, 300}},
+        {"STARS 100//200///300\n", {100, 200, 300}},  // empty fields are dropped
+        {"STARS +7/-2/0\n", {7, -2, 0}},
+        {"STARS 1/2/3/4\n", {1, 2, 3}},
+    };
+    for (const FieldCase& c : cases) {
+        LevelData::ResetToInitialValues();
+        ASSERT_TRUE(parse(c.text)) << c.text << LevelData::lastError();
+        EXPECT_EQ((std::array<int, 3>{LevelData::star1, LevelData::star2, LevelData::star3}), c.stars) << c.text;
+    }
+}
+
+TEST_F(LevelDataTest, PowerupFlagsFollowTheirOrderAndIgnoreExtraFields) {
+    ASSERT_TRUE(parse("POWERUPS 1/0/0/1\n"));
+    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{1, 0, 0, 1}));  // fire and triple only
+    ASSERT_TRUE(parse("POWERUPS 0/1/1/0/1/1\n"));
+    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{0, 1, 1, 0}));
+}
+
+TEST_F(LevelDataTest, SizeModeAndAKeywordGivenTwiceTakesItsLastValue) {
+    ASSERT_TRUE(parse("SIZE 11 / 70\nMODE 0\nLIMIT 0/20\nMODE 2\nLIMIT 0/30\nSIZE 11/60\n"));
+    EXPECT_EQ(LevelData::maxCols, 11);
+    EXPECT_EQ(LevelData::maxRows, 60);
+    EXPECT_EQ(LevelData::LimitAmount(), 30);
+    EXPECT_EQ(LevelData::GetTarget(), TargetType::RescuePets);
+}
+
+TEST_F(LevelDataTest, AKeywordNeedsItsBlankToBeAKeyword) {
+    // "MODE2" is no keyword line, so it is a grid row, and not a number.
+    EXPECT_FALSE(parse("MODE2\n"));
+    EXPECT_EQ(LevelData::lastError(), "Levels/9:1: grid code \"MODE2\" is not a whole number");
+}
+
+TEST_F(LevelDataTest, LimitAmountSetterClampsNegativeValues) {
+    LevelData::setLimitAmount(-3.5f);
+    EXPECT_EQ(LevelData::LimitAmount(), 0);
+    LevelData::setLimitAmount(12);
+    EXPECT_EQ(LevelData::LimitAmount(), 12);
+}
+
+// ---- Grid rows ----------------------------------------------------------------------------------
+
+TEST_F(LevelDataTest, GridRowsUseTheStrideInForceWhenTheyAreRead) {
+    // No SIZE yet: the stride is 0, so the second row overwrites the first one's cell 0.
+    ASSERT_TRUE(parse("1 2\n3\nSIZE 11/70\n4\n"));
+    EXPECT_EQ(LevelData::map[0], 3);
+    EXPECT_EQ(LevelData::map[1], 2);
+    EXPECT_EQ(LevelData::map[22], 4);  // grid row 2 with stride 11
+    // A row before this file's SIZE line takes the stride of the level read before.
+    ASSERT_TRUE(parse("5 5\nSIZE 5/70\n6 6\n"));
+    EXPECT_EQ(LevelData::map[0], 5);
+    EXPECT_EQ(LevelData::map[1], 5);
+    EXPECT_EQ(LevelData::map[5], 6);
+    EXPECT_EQ(LevelData::map[6], 6);
+}
+
+TEST_F(LevelDataTest, ShortRowsKeepOldCellsAndLongRowsSpillIntoTheNextRow) {
+    ASSERT_TRUE(parse("SIZE 11/70\n2 2 2 2 2 2 2 2 2 2 2\n2 2 2 2 2 2 2 2 2 2 2\n"));
+    ASSERT_TRUE(parse("SIZE 11/70\n1 1 1\n"));
+    EXPECT_EQ(std::vector<int>(LevelData::map.begin(), LevelData::map.begin() + 11),
+              (std::vector<int>{1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}));
+    ASSERT_TRUE(parse("SIZE 11/70\n3 3 3 3 3 3 3 3 3 3 3 4 4\n5\n"));
+    EXPECT_EQ(LevelData::map[10], 3);
+    EXPECT_EQ(LevelData::map[11], 5);  // the spilled 4 is overwritten by the next row
+    EXPECT_EQ(LevelData::map[12], 4);
+}
+
+TEST_F(LevelDataTest, AShorterLevelLeavesTheOlderLevelsRowsBelow) {
+    ASSERT_TRUE(parse("SIZE 11/70\n1\n2\n3\n"));
+    ASSERT_TRUE(parse("SIZE 11/70\n4\n"));
+    EXPECT_EQ(LevelData::map[0], 4);
+    EXPECT_EQ(LevelData::map[11], 2);
+    EXPECT_EQ(LevelData::map[22], 3);
+}
+
+TEST_F(LevelDataTest, CrLfFilesReadLikeLfFiles) {
+    const std::string lf = "MODE 2\nSIZE 11/70\nLIMIT 0/27\nSTARS 10/20/30\nPOWERUPS 1/1/0/0\n1 9 3\n0 5 10\n";
+    std::string crlf;
+    for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    ASSERT_TRUE(parse(lf));
+    const auto map = LevelData::map;
+    const Palette pal = palette();
+    const int total = LevelData::GetTotalTargetCount();
+    LevelData::ResetToInitialValues();
+    ASSERT_TRUE(parse(crlf)) << LevelData::lastError();
+    EXPECT_EQ(LevelData::map, map);
+    EXPECT_EQ(palette(), pal);
+    EXPECT_EQ(LevelData::GetTotalTargetCount(), total);
+    EXPECT_EQ(LevelData::LimitAmount(), 27);
+    EXPECT_EQ(LevelData::star3, 30);
+    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{1, 1, 0, 0}));
+}
+
+// ---- Palette ------------------------------------------------------------------------------------
+
+struct PaletteCase {
+    const char* grid;
+    Palette expected;
+};
+
+TEST_F(LevelDataTest, PaletteListsPlainColoursInOrderOfFirstAppearance) {
+    const PaletteCase cases[] = {
+        {"5 3 5 3\n1 3\n", {ItemColor::YELLOW, ItemColor::RED, ItemColor::BLUE}},
+        {"0 0 11\n2 9\n", {ItemColor::RED, ItemColor::GREEN, ItemColor::BLUE}},  // cubs count by colour
+        // random, steel, power-up, ice, centre, lightning and cloud balls name no colour
+        {"7 8 15 19 25 26 27 6\n", {ItemColor::ORANGE}},
+        {"4 4 4\n4\n", {ItemColor::VIOLET}},
+    };
+    for (const PaletteCase& c : cases) {
+        LevelData::ResetToInitialValues();
+        ASSERT_TRUE(parse(std::string("SIZE 11/70\nCOLOR LIMIT 5\n") + c.grid)) << c.grid;
+        EXPECT_EQ(palette(), c.expected) << c.grid;
+    }
+}
+
+TEST_F(LevelDataTest, FallbackPaletteWhenTheGridNamesNoColour) {
+    const Palette drawn = {ItemColor::BLUE, ItemColor::GREEN, ItemColor::VIOLET};
+    for (int count : {0, 2, 3, 4, 5}) {
+        LevelData::ResetToInitialValues();
+        ASSERT_TRUE(parse("SIZE 11/70\nCOLOR LIMIT " + std::to_string(count) + "\n0 7 8 0\n"));
+        const Palette p = palette();
+        ASSERT_EQ(p.size(), static_cast<std::size_t>(std::max(2, count))) << count;
+        EXPECT_EQ(p[0], ItemColor::YELLOW);
+        EXPECT_EQ(p[1], ItemColor::RED);
+        const std::set<ItemColor> distinct(p.begin(), p.end());
+        EXPECT_EQ(distinct.size(), p.size()) << count;
+        for (std::size_t i = 2; i < p.size(); ++i)
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), p[i]), drawn.end()) << count;
+    }
+}
+
+TEST_F(LevelDataTest, FallbackPaletteDrawsFromTheSeededGenerator) {
+    engine::EngineConfig cfg;
+    cfg.seed = 99;
+    engine::Engine eng(cfg);
+    std::set<Palette> orders;
+    for (int run = 0; run < 2; ++run) {
+        eng.random().reseed(99);
+        LevelData::ResetToInitialValues();
+        ASSERT_TRUE(parse("SIZE 11/70\nCOLOR LIMIT 5\n0\n"));
+        orders.insert(palette());
+    }
+    EXPECT_EQ(orders.size(), 1u);
+}
+
+TEST_F(LevelDataTest, TooLargeAColorLimitStopsAtFiveColoursWithALogLine) {
+    for (int count : {6, 9, 1000}) {
+        LevelData::ResetToInitialValues();
+        LogCapture log;
+        ASSERT_TRUE(parse("SIZE 11/70\nCOLOR LIMIT " + std::to_string(count) + "\n0 0\n"));
+        const Palette p = palette();
+        EXPECT_EQ(p.size(), 5u) << count;
+        EXPECT_EQ(std::set<ItemColor>(p.begin(), p.end()).size(), 5u) << count;
+        EXPECT_EQ(std::count(p.begin(), p.end(), ItemColor::ORANGE), 0) << count;
+        EXPECT_TRUE(log.contains("Levels/9: COLOR LIMIT " + std::to_string(count))) << count;
+    }
+}
+
+TEST_F(LevelDataTest, BothReadersClearThePalette) {
+    ASSERT_TRUE(parse("SIZE 11/70\n1 2\n"));
+    ASSERT_EQ(palette().size(), 2u);
+    ASSERT_TRUE(LevelData::ProcesDataFromString("MODE 2\n"));
+    EXPECT_TRUE(LevelData::colorsDict.empty());
+}
+
+// ---- Goal kinds and totals ----------------------------------------------------------------------
+
+struct GoalCase {
+    const char* text;
+    TargetType type;
+    bool counter;
+    int total;
+};
+
+TEST_F(LevelDataTest, EveryGoalKindGetsItsCounterAndTotal) {
+    const GoalCase cases[] = {
+        {"MODE 0\nSIZE 11/70\n0 1 0 2\n9 9\n", TargetType::Top, true, 6},
+        {"MODE 1\nSIZE 11/70\n1 25 1\n9\n", TargetType::Round, true, 1},
+        {"MODE 2\nSIZE 11/70\n9 1 10\n0 14 3 11\n", TargetType::RescuePets, true, 4},
+        {"MODE 2\nSIZE 11/70\n0 0 0\n", TargetType::RescuePets, true, 0},
+        {"MODE 7\nSIZE 11/70\n9\n", static_cast<TargetType>(7), false, 0},
+    };
+    for (const GoalCase& c : cases) {
+        LevelData::ResetToInitialValues();
+        ASSERT_TRUE(parse(c.text)) << c.text;
+        ASSERT_TRUE(LevelData::targetManager) << c.text;
+        EXPECT_EQ(LevelData::GetTarget(), c.type) << c.text;
+        EXPECT_EQ(LevelData::targetManager->HasCounter(), c.counter) << c.text;
+        EXPECT_EQ(LevelData::GetTotalTargetCount(), c.total) << c.text;
+        EXPECT_EQ(LevelData::GetTargetCount(), 0) << c.text;
+        EXPECT_EQ(LevelData::IsTargetCubs(), c.type == TargetType::RescuePets) << c.text;
+    }
+}
+
+TEST_F(LevelDataTest, ReadingTheLevelAgainStartsTheCountFromZero) {
+    const std::string level = "MODE 2\nSIZE 11/70\n9 9 9 9 9\n";
+    ASSERT_TRUE(parse(level));
+    LevelData::AddTargetCount(3);
+    ASSERT_EQ(LevelData::GetTargetCount(), 3);
+    ASSERT_TRUE(parse(level));
+    EXPECT_EQ(LevelData::GetTargetCount(), 0);
+    EXPECT_EQ(LevelData::GetTotalTargetCount(), 5);
+}
+
+TEST_F(LevelDataTest, CheckTargetCompleteNeedsTheGoalAndAStar) {
+    // No manager, no goal.
+    EXPECT_FALSE(LevelData::CheckTargetComplete(3));
+    EXPECT_FALSE(LevelData::IsTargetCubs());
+    // An empty rescue level is complete at once, but only with a star.
+    ASSERT_TRUE(parse("MODE 2\nSIZE 11/70\n0\n"));
+    EXPECT_FALSE(LevelData::CheckTargetComplete(0));
+    EXPECT_TRUE(LevelData::CheckTargetComplete(1));
+    EXPECT_FALSE(LevelData::CheckTargetComplete());  // no field controller: no star earned
+    // Two animals: the goal needs both.
+    ASSERT_TRUE(parse("MODE 2\nSIZE 11/70\n9 12\n"));
+    LevelData::AddTargetCount(1);
+    EXPECT_FALSE(LevelData::CheckTargetComplete(2));
+    LevelData::AddTargetCount(1);
+    EXPECT_TRUE(LevelData::CheckTargetComplete(2));
+}
+
+TEST_F(LevelDataTest, TopAndRoundGoalsAreCountedByTheFieldsReports) {
+    ASSERT_TRUE(parse("MODE 0\nSIZE 11/70\n0 1 0\n"));
+    for (int i = 0; i < 5; ++i) LevelData::TargetStarArrived();
+    LevelData::OnlyCentreBallLeft();  // not a round level: no effect
+    EXPECT_FALSE(LevelData::CheckTargetComplete(1));
+    LevelData::TargetStarArrived();
+    EXPECT_TRUE(LevelData::CheckTargetComplete(1));
+
+    ASSERT_TRUE(parse("MODE 1\nSIZE 11/70\n1 25 1\n"));
+    LevelData::TargetStarArrived();  // not a top level: no effect
+    EXPECT_FALSE(LevelData::CheckTargetComplete(1));
+    LevelData::OnlyCentreBallLeft();
+    LevelData::OnlyCentreBallLeft();
+    EXPECT_EQ(LevelData::GetTargetCount(), 1);
+    EXPECT_TRUE(LevelData::CheckTargetComplete(1));
+}
+
+// ---- The quick reader ---------------------------------------------------------------------------
+
+TEST_F(LevelDataTest, QuickReaderTakesOnlyTheGoal) {
+    ASSERT_TRUE(parse("MODE 2\nSIZE 11/70\nLIMIT 0/22\nSTARS 1/2/3\nPOWERUPS 1/1/1/1\n4 4\n"));
+    const auto map = LevelData::map;
+    ASSERT_TRUE(LevelData::ProcesDataFromString("MODE 0\nSIZE 5/5\nLIMIT 0/9\nSTARS 7/8/9\nPOWERUPS 0/0/0/0\n1 1\n"));
+    EXPECT_EQ(LevelData::GetTarget(), TargetType::Top);
+    EXPECT_EQ(LevelData::map, map);
+    EXPECT_EQ(LevelData::maxCols, 11);
+    EXPECT_EQ(LevelData::maxRows, 70);
+    EXPECT_EQ(LevelData::LimitAmount(), 22);
+    EXPECT_EQ(LevelData::star1, 1);
+    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{1, 1, 1, 1}));
+}
+
+// ---- Failures -----------------------------------------------------------------------------------
+
+struct BadCase {
+    std::string text;
+    std::string error;
+};
+
+TEST_F(LevelDataTest, MalformedLinesFailWithTheirLineAndReason) {
+    std::string tooDeep = "SIZE 11/80\n";
+    for (int r = 0; r < 71; ++r) tooDeep += "0\n";
+    const BadCase cases[] = {
+        {"MODE two\n", "Levels/9:1: MODE value \"two\" is not a whole number"},
+        {"MODE 2\nSIZE 11\n", "Levels/9:2: SIZE needs 2 fields (columns / rows), found 1"},
+        {"LIMIT 25\n", "Levels/9:1: LIMIT needs 2 fields (limit kind / amount), found 1"},
+        {"STARS 1/2\n", "Levels/9:1: STARS needs 3 fields (star1 / star2 / star3), found 2"},
+        {"POWERUPS 1/1/x/1\n", "Levels/9:1: POWERUPS value \"x\" is not a whole number"},
+        {"COLOR LIMIT 3.5\n", "Levels/9:1: COLOR LIMIT value \"3.5\" is not a whole number"},
+        {"SIZE 11/70\n1 x 2\n", "Levels/9:2: grid code \"x\" is not a whole number"},
+        {"SIZE 11/70\n\n\n1 99\n", "Levels/9:4: grid code 99 is not in the item-kind table (codes 0 to 27)"},
+        {"SIZE 11/70\n-1\n", "Levels/9:2: grid code -1 is not in the item-kind table (codes 0 to 27)"},
+        {"SIZE 11/70\n1 2\r\n\r\n", "Levels/9:3: grid code \"\\r\" is not a whole number"},  // a line of only CR
+        {"SIZE 11/70\n1\n   \n1\n", "Levels/9:3: the grid row holds no code"},
+        {"SIZE 11/70\n99999999999\n", "Levels/9:2: grid code \"99999999999\" is not a whole number"},
+        {tooDeep, "Levels/9:72: grid row 70, position 0 falls on cell 770, outside the 770-cell grid"},
+    };
+    for (const BadCase& c : cases) {
+        LevelData::ResetToInitialValues();
+        LogCapture log;
+        EXPECT_FALSE(parse(c.text)) << c.text;
+        EXPECT_EQ(LevelData::lastError(), c.error) << c.text;
+        EXPECT_TRUE(log.contains(c.error)) << c.text;
+    }
+}
+
+TEST_F(LevelDataTest, AFailedLoadKeepsWhatItsEarlierLinesAndFieldsSet) {
+    ASSERT_FALSE(parse("MODE 2\nLIMIT 0/22\nSIZE 11/70\n9 1\nSTARS 5/6\nPOWERUPS 1/1/1/1\n"));
+    EXPECT_EQ(LevelData::lastError(), "Levels/9:5: STARS needs 3 fields (star1 / star2 / star3), found 2");
+    EXPECT_EQ(LevelData::LimitAmount(), 22);
+    EXPECT_EQ(LevelData::map[0], 9);
+    EXPECT_EQ(LevelData::star1, 5);
+    EXPECT_EQ(LevelData::star2, 6);
+    EXPECT_EQ(LevelData::star3, 0);
+    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{}));
+    // The goal total is handed over only by a load that succeeds.
+    EXPECT_EQ(LevelData::GetTotalTargetCount(), 0);
+    // A good load afterwards clears the error.
+    ASSERT_TRUE(parse("MODE 2\n"));
+    EXPECT_EQ(LevelData::lastError(), "");
+}
+
+TEST_F(LevelDataTest, WithoutAnItemTableGridRowsFail) {
+    EXPECT_FALSE(LevelData::ProcessGameDataFromString("SIZE 11/70\n0 1\n", std::vector<ItemKind>{}, "Levels/4"));
+    EXPECT_EQ(LevelData::lastError(), "Levels/4:2: no item-kind table is loaded to look grid code 0 up");
+}
+
+// ---- Through the resources ----------------------------------------------------------------------
+
+class LevelFilesTest : public LevelDataTest {
+protected:
+    LevelFilesTest() : eng_(config()) {}
+    static engine::EngineConfig config() {
+        engine::EngineConfig cfg;
+        cfg.assetDir = GLIMMER_SOURCE_ASSETS;
+        return cfg;
+    }
+    void SetUp() override {
+        LevelDataTest::SetUp();
+        player::LevelEditorBase::THIS.reset();
+        player::LevelEditorBase::Create(eng_.resources());
+    }
+    void TearDown() override {
+        player::LevelEditorBase::THIS.reset();
+        LevelDataTest::TearDown();
+    }
+    engine::Engine eng_;
+};
+
+TEST_F(LevelFilesTest, ResourcePathIsTheFolderAndTheNumber) {
+    EXPECT_EQ(LevelData::LevelResourcePath(27), "Levels/27");
+    EXPECT_EQ(LevelData::LevelResourcePath(1), "Levels/1");
+}
+
+TEST_F(LevelFilesTest, AMissingLevelFailsAndChangesNothing) {
+    ASSERT_TRUE(LevelData::LoadDataFromLocal(1));
+    const auto map = LevelData::map;
+    const int star1 = LevelData::star1;
+    const float limit = LevelData::LimitAmount();
+    LogCapture log;
+    EXPECT_FALSE(LevelData::LoadDataFromLocal(999));
+    EXPECT_EQ(LevelData::lastError(), "Levels/999: no such level resource");
+    EXPECT_TRUE(log.contains("Levels/999: no such level resource"));
+    EXPECT_EQ(LevelData::map, map);
+    EXPECT_EQ(LevelData::star1, star1);
+    EXPECT_EQ(LevelData::LimitAmount(), limit);
+    EXPECT_FALSE(LevelData::LoadLevel(998));
+    EXPECT_EQ(LevelData::lastError(), "Levels/998: no such level resource");
+}
+
+TEST_F(LevelFilesTest, ErrorsNameTheLevelResource) {
+    eng_.resources().overrideText("Levels/41", "MODE 2\nSIZE 11/70\n1 2 3\n1 oops\n");
+    EXPECT_FALSE(LevelData::LoadDataFromLocal(41));
+    EXPECT_EQ(LevelData::lastError(), "Levels/41:4: grid code \"oops\" is not a whole number");
+}
+
+TEST_F(LevelFilesTest, FullReaderTakesTheOpenLevelAndCallsBackWithRowsAndColumns) {
+    struct Case {
+        int openLevel;  // stored under "OpenLevel"; -1: absent
+        TargetType goal;
+    };
+    eng_.resources().overrideText("Levels/1", "MODE 2\nSIZE 11/70\n9\n");
+    eng_.resources().overrideText("Levels/5", "MODE 0\nSIZE 11/64\n0 1\n");
+    for (const Case c : {Case{-1, TargetType::RescuePets}, Case{0, TargetType::RescuePets}, Case{5, TargetType::Top}}) {
+        if (c.openLevel < 0) eng_.prefs().deleteKey("OpenLevel");
+        else eng_.prefs().setInt("OpenLevel", c.openLevel);
+        int rows = -1, cols = -1;
+        ASSERT_TRUE(LevelData::LoadLevel([&](int maxrows, int maxcols) {
+            rows = maxrows;
+            cols = maxcols;
+        }));
+        EXPECT_EQ(LevelData::GetTarget(), c.goal) << c.openLevel;
+        EXPECT_EQ(cols, 11) << c.openLevel;
+        EXPECT_EQ(rows, c.goal == TargetType::Top ? 64 : 70) << c.openLevel;
+    }
+    eng_.prefs().setInt("OpenLevel", 404);
+    bool called = false;
+    EXPECT_FALSE(LevelData::LoadLevel([&](int, int) { called = true; }));
+    EXPECT_FALSE(called);
+}
+
+TEST_F(LevelFilesTest, QuickReaderGivesTheGoalOfEachShippedLevel) {
+    std::vector<TargetType> goals;
+    for (int level = 1; level <= 10; ++level) goals.push_back(LevelData::GetTargetOnLevel(level));
+    EXPECT_EQ(std::count(goals.begin(), goals.end(), TargetType::Round), 1);
+    EXPECT_GE(std::count(goals.begin(), goals.end(), TargetType::Top), 2);
+    EXPECT_GT(std::count(goals.begin(), goals.end(), TargetType::RescuePets), 5);
+}
+
+// Every shipped level loads with a goal counter, plays three to five colours that its COLOR LIMIT
+// names, writes all 70 rows of 11 codes, and keeps the shapes its goal kind needs.
+TEST_F(LevelFilesTest, EveryShippedLevelLoadsAndIsPlayable) {
+    const auto& items = player::LevelEditorBase::THIS->items;
+    int previousBalls = 0;
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::optional<std::string> text = eng_.resources().loadText(LevelData::LevelResourcePath(level));
+        ASSERT_TRUE(text);
+        LevelData::ResetToInitialValues();
+        ASSERT_TRUE(LevelData::LoadDataFromLocal(level)) << LevelData::lastError();
+        ASSERT_TRUE(LevelData::targetManager && LevelData::targetManager->HasCounter());
+        EXPECT_EQ(LevelData::maxCols, 11);
+        EXPECT_EQ(LevelData::maxRows, 70);
+        EXPECT_GE(LevelData::LimitAmount(), 20);
+        EXPECT_LE(LevelData::LimitAmount(), 35);
+        EXPECT_GE(palette().size(), 3u);
+        EXPECT_LE(palette().size(), 5u);
+        EXPECT_EQ(static_cast<int>(palette().size()), LevelData::colors);
+        EXPECT_LT(0, LevelData::star1);
+        EXPECT_LT(LevelData::star1, LevelData::star2);
+        EXPECT_LT(LevelData::star2, LevelData::star3);
+        if (level == 1) {
+            EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{}));
+        }
+
+        // 70 grid rows of 11 codes each.
+        std::istringstream lines(*text);
+        std::string line;
+        int gridRows = 0;
+        while (std::getline(lines, line)) {
+            if (line.empty() || std::isupper(static_cast<unsigned char>(line[0]))) continue;
+            ++gridRows;
+            std::istringstream codes(line);
+            int n = 0;
+            for (int v; codes >> v;) ++n;
+            EXPECT_EQ(n, 11) << line;
+        }
+        EXPECT_EQ(gridRows, 70);
+
+        auto kindAt = [&](int r, int c) -> const ItemKind& { return items[static_cast<std::size_t>(LevelData::map[static_cast<std::size_t>(c + 11 * r)])]; };
+        int balls = 0, centres = 0, emptyTop = 0;
+        for (int r = 0; r < 70; ++r)
+            for (int c = 0; c < 11; ++c) {
+                const int v = LevelData::map[static_cast<std::size_t>(c + 11 * r)];
+                balls += v != 0;
+                centres += kindAt(r, c).itemType == ItemTypes::Rotation;
+                if (r == 0) emptyTop += v == 0;
+            }
+        switch (LevelData::GetTarget()) {
+            case TargetType::RescuePets: {
+                EXPECT_GT(LevelData::GetTotalTargetCount(), 0);
+                int upperCubs = 0;  // the animals wait in the upper rows
+                for (int r = 0; r < 4; ++r)
+                    for (int c = 0; c < 11; ++c) upperCubs += kindAt(r, c).itemType == ItemTypes::Cub;
+                EXPECT_GE(upperCubs * 2, LevelData::GetTotalTargetCount());
+                break;
+            }
+            case TargetType::Top:
+                // Markers of empty top cells count at load; fewer than six leaves something to do.
+                EXPECT_EQ(LevelData::GetTotalTargetCount(), 6);
+                EXPECT_GE(emptyTop, 1);
+                EXPECT_LT(emptyTop, 6);
+                break;
+            case TargetType::Round:
+                EXPECT_EQ(LevelData::GetTotalTargetCount(), 1);
+                EXPECT_EQ(centres, 1);
+                EXPECT_NE(LevelData::map[5], 0);  // the disc reaches the top row
+                break;
+        }
+        if (LevelData::GetTarget() != TargetType::Round) {
+            EXPECT_EQ(centres, 0);
+        }
+        EXPECT_GE(balls, 50);
+        EXPECT_LE(balls, 110);
+        if (level > 1 && LevelData::GetTarget() == TargetType::RescuePets) {
+            EXPECT_GE(balls + 20, previousBalls);
+        }
+        if (LevelData::GetTarget() == TargetType::RescuePets) previousBalls = balls;
+    }
+}
+
+}  // namespace
+}  // namespace field
