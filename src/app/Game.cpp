@@ -153,7 +153,14 @@ int Game::run() {
             if (!display.pumpEvents(engine.input())) return false;
             forwardLifecycle(display, engine.world());
         }
-        display.pointerDevices().update(engine.unscaledDeltaTime(), engine.input());
+        // The keyboard and gamepad aim turns around the catapult of the game in play.
+        engine::PointerDevices& devices = display.pointerDevices();
+        if (auto pivot = content::launcherPivot(engine.world()); pivot && devices.pivot() != *pivot) {
+            devices.setPivot(*pivot);
+            const content::AimAngles limits = content::launcherAimAngles(*pivot, devices.reach());
+            devices.setAngleLimits(limits.min, limits.max);
+        }
+        devices.update(engine.unscaledDeltaTime(), engine.input());
         engine.frame();
         return true;
     };

@@ -1,6 +1,8 @@
 #include "content/GameScene.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "content/GameHud.h"
@@ -16,7 +18,10 @@
 #include "engine/Text.h"
 #include "engine/UiRect.h"
 #include "engine/World.h"
+#include "engine/Physics.h"
 #include "field/Ball.h"
+#include "field/ButtonMy.h"
+#include "field/DrawLine.h"
 #include "field/LevelData.h"
 #include "field/SmoothMove.h"
 #include "field/Square.h"
@@ -92,16 +97,20 @@ void buildField(World& world) {
     GameObject* top = sprite(world, "TopBorder", "top_border", {0, kTopBorderY, 0}, {7.7f, 0.36f}, engine::kLayerField, 0,
                              meshes);
     top->addComponent<engine::BoxCollider>(Vec2{7.7f, 0.36f})->setTrigger(true);
+    top->setLayer(field::DrawLine::kBorderLayer);
 
     GameObject* creator = world.createObject("Creator");
     creator->setPosition(kCreatorPosition);
     creator->addComponent<field::creatorBall>();
 
-    // Side walls, just outside the outermost balls.
-    sprite(world, "LeftWall", "wall_side", {-3.93f, 0.2f, 0}, {0.22f, 13.0f}, engine::kLayerField);
-    sprite(world, "RightWall", "wall_side", {3.93f, 0.2f, 0}, {0.22f, 13.0f}, engine::kLayerField)
-        ->getComponent<engine::SpriteRenderer>()
-        ->setFlipX(true);
+    // Side walls, just outside the outermost balls; the aim line and the shots bounce off them.
+    GameObject* left = sprite(world, "LeftWall", "wall_side", {-3.93f, 0.2f, 0}, {0.22f, 13.0f}, engine::kLayerField);
+    GameObject* right = sprite(world, "RightWall", "wall_side", {3.93f, 0.2f, 0}, {0.22f, 13.0f}, engine::kLayerField);
+    right->getComponent<engine::SpriteRenderer>()->setFlipX(true);
+    for (GameObject* wall : {left, right}) {
+        wall->setLayer(field::DrawLine::kBorderLayer);
+        wall->addComponent<engine::BoxCollider>(Vec2{0.22f, 13.0f})->setTrigger(true);
+    }
     sprite(world, "GameOverLine", "game_over_line", {0, kGameOverLineY, 0}, {7.3f, 0.11f}, engine::kLayerField);
 
     // The catchers: balls that fall into them score.
@@ -132,6 +141,13 @@ void buildLauncher(World& world, field::mainscript& ms) {
     ms.boxCatapult = catapult;
     ms.boxFirst = first;
     ms.boxSecond = second;
+
+    // Tapping the next ball swaps it with the catapult ball.
+    GameObject* change = world.createObject("Change");
+    change->setPosition(kSecond);
+    change->addComponent<field::ButtonMy>();
+
+    world.createObject("AimLine")->addComponent<field::DrawLine>();
 
     GameObject* character = sprite(world, "Character", "character_idle", {-2.05f, -4.85f, 0}, {1.25f, 1.67f},
                                    engine::kLayerField, 2);
@@ -260,6 +276,7 @@ void buildGameScene(World& world) {
     camera.center = {0, 0};
     camera.halfHeight = kCameraHalfHeight;
     field::Ball::registerLayers(world.engine().physics());
+    world.engine().physics().setLayerName(field::DrawLine::kBorderLayer, "Border");
     registerGameTemplates(world);
 
     // Creation order is start order: the state holder, the music (the profile sets its volume),
@@ -308,6 +325,58 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
         t["total"] = field::LevelData::GetTotalTargetCount();
         return t;
     });
+    snapshot.setField("launcher", [inGame]() -> std::optional<engine::Json> {
+        if (!inGame()) return std::nullopt;
+        const field::mainscript& ms = *field::mainscript::Instance;
+        auto held = [](const engine::Handle<GameObject>& cell) -> const field::Ball* {
+            const auto* sq = cell ? cell->getComponent<field::Square>() : nullptr;
+            return sq ? sq->Busy() : nullptr;
+        };
+        auto colour = [](const field::Ball* b) {
+            return b ? engine::Json(std::string(field::colorName(b->color()))) : engine::Json(nullptr);
+        };
+        const field::Ball* catapult = held(ms.boxCatapult);
+        engine::Json l;
+        l["catapult"] = colour(catapult);
+        l["second"] = colour(held(ms.boxSecond));
+        l["first"] = colour(held(ms.boxFirst));
+        l["catapultPowerUp"] = catapult ? engine::Json(std::string(field::powerupName(catapult->powerUp))) : engine::Json(nullptr);
+        l["ready"] = catapult != nullptr && catapult->newBall;
+        return l;
+    });
+    snapshot.setField("aim", [inGame]() -> std::optional<engine::Json> {
+        const field::DrawLine* line = field::DrawLine::Instance;
+        if (!inGame() || !line) return std::nullopt;
+        const field::mainscript& ms = *field::mainscript::Instance;
+        auto point = [](Vec2 p) {
+            engine::Json j;
+            j["x"] = p.x;
+            j["y"] = p.y;
+            return j;
+        };
+        engine::Json a;
+        a["shown"] = line->shown(0);
+        a["addAngle"] = line->addAngle;
+        a["w0"] = point(field::DrawLine::waypoints[0]);
+        a["w1"] = point(field::DrawLine::waypoints[1]);
+        a["w2"] = point(field::DrawLine::waypoints[2]);
+        a["bounce"] = point(line->reflectedDirection(0));
+        const std::vector<Vec2> shownBounce = line->bouncePath(0);
+        a["bounceShown"] = shownBounce.size() >= 2 ? point((shownBounce.back() - shownBounce.front()).normalized())
+                                                   : engine::Json(nullptr);
+        a["touchTheBorder"] = ms.touchTheBorder[0];
+        a["ballOnLine"] = ms.BallOnLine[0] ? engine::Json(ms.BallOnLine[0]->gameObject().name()) : engine::Json(nullptr);
+        a["collidingPoint"] = point(ms.collidingPoints.empty() ? Vec2{} : ms.collidingPoints[0]);
+        if (const field::Square* sq = ms.reverseMesh[0]) {
+            engine::Json cell;
+            cell["row"] = sq->row;
+            cell["col"] = sq->col;
+            a["reverseMesh"] = cell;
+        } else {
+            a["reverseMesh"] = nullptr;
+        }
+        return a;
+    });
     snapshot.setField("balls", [inGame, &world]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
         engine::Json list = engine::Json::array();
@@ -329,6 +398,24 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
         }
         return list;
     });
+}
+
+std::optional<Vec2> launcherPivot(World& world) {
+    if (world.sceneName() != "game" || !field::mainscript::Instance) return std::nullopt;
+    GameObject* catapult = field::mainscript::Instance->boxCatapult.get();
+    if (!catapult) return std::nullopt;
+    return catapult->position().xy();
+}
+
+AimAngles launcherAimAngles(Vec2 pivot, float reach) {
+    // The aim point (pivot + reach at the angle) stays a little above the fire line (the
+    // controller's lowerLineAngle).
+    constexpr float kFireLineY = -2.5f;
+    constexpr float kMargin = 0.3f;
+    const float rise = std::max(0.0f, kFireLineY + kMargin - pivot.y);
+    const float s = reach > 0 ? std::clamp(rise / reach, 0.0f, 0.98f) : 0.0f;
+    const float min = std::asin(s) * 180.0f / 3.14159265f;
+    return {std::max(min, 5.0f), 180.0f - std::max(min, 5.0f)};
 }
 
 }  // namespace content

@@ -2,6 +2,10 @@
 // The "game" scene: the play field, the launcher, the character and the head-up display, built in
 // code; and the snapshot fields the field supplies.
 
+#include <optional>
+
+#include "engine/Math.h"
+
 namespace engine {
 class Snapshot;
 class World;
@@ -12,7 +16,15 @@ namespace content {
 void buildGameScene(engine::World& world);
 // The templates the field instantiates by path ("Prefabs/TargetStar", the ball decorations).
 void registerGameTemplates(engine::World& world);
-// `state`, `level`, `score`, `stars`, `moves`, `target` and `balls`.
+// `state`, `level`, `score`, `stars`, `moves`, `target`, `balls`, `launcher` and `aim`.
 void addGameSnapshotFields(engine::Snapshot& snapshot, engine::World& world);
+
+// The catapult's position while the game scene runs (the keyboard and gamepad aim turn around it),
+// and the angle range above the horizontal that keeps their aim point above the fire line.
+std::optional<engine::Vec2> launcherPivot(engine::World& world);
+struct AimAngles {
+    float min, max;
+};
+AimAngles launcherAimAngles(engine::Vec2 pivot, float reach);
 
 }  // namespace content

@@ -1,17 +1,141 @@
 #include "field/Square.h"
 
 #include "engine/Collider.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "field/Ball.h"
+#include "field/LevelData.h"
+#include "field/bouncer.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
+#include "flow/GameEvent.h"
 
 namespace field {
 
 void Square::awake() {
     thisName = gameObject().name();
     if (!boxCollider) boxCollider = getComponent<engine::BoxCollider>();
+}
+
+namespace {
+
+// The boosts bought before a level (BoostVariables) switch these on once the boosts exist.
+constexpr bool kAimBoost = false;
+constexpr bool kExtraSwitchBallsBoost = false;
+
+Square* cellOf(const engine::Handle<engine::GameObject>& h) {
+    engine::GameObject* o = h.get();
+    return o ? o->getComponent<Square>() : nullptr;
+}
+
+void raiseSortingOrder(Ball& ball, int by) {
+    if (auto* sprite = ball.getComponent<engine::SpriteRenderer>()) sprite->setSortingOrder(sprite->sortingOrder() + by);
+}
+
+void setSortingOrder(Ball& ball, int order) {
+    if (auto* sprite = ball.getComponent<engine::SpriteRenderer>()) sprite->setSortingOrder(order);
+}
+
+}  // namespace
+
+void Square::start() {
+    if (thisName == "boxCatapult") {
+        role_ = Role::Catapult;
+        waitForAnim = false;  // a swap cut short by leaving the last level is over
+    }
+    else if (thisName == "boxSecond") role_ = Role::Second;
+    else if (thisName == "boxFirst") role_ = Role::First;
+}
+
+void Square::update() {
+    if (role_ == Role::Field || waitForAnim) return;
+    if (!busy) updateEmptyLauncherCell();
+    else releaseLeftBall();
+}
+
+void Square::updateEmptyLauncherCell() {
+    using flow::GameState;
+    mainscript* ms = mainscript::Instance;
+    if (!ms) return;
+    const GameState state = flow::GameEvent::GameStatus();
+    const int moves = LevelData::LimitAmount();
+    switch (role_) {
+        case Role::Catapult: {
+            if (state != GameState::Playing) return;
+            Square* second = cellOf(ms->boxSecond);
+            Ball* b = second ? second->Busy() : nullptr;
+            if (!b) return;
+            if (auto* mover = b->getComponent<bouncer>()) mover->bounceToCatapult(gameObject().position());
+            ms->lauchingBall = b;
+            raiseSortingOrder(*b, 10);
+            busy = b;
+            if (engine::GameObject* effect = aim_boost_effect.get()) effect->setActive(false);
+            second->busy.reset();
+            ms->SetColorsForNewBall();
+            return;
+        }
+        case Role::Second: {
+            if (!kExtraSwitchBallsBoost) {
+                const bool playing = (state == GameState::Playing || state == GameState::WaitForTarget2) && moves > 1;
+                const bool closing = (state == GameState::WinProccess || state == GameState::PrePlayBanner) && moves > 0;
+                if (!playing && !closing) return;
+                if (Ball* b = ms->createFirstBall(gameObject().position())) {
+                    b->NotSorting = true;
+                    busy = b;
+                }
+                return;
+            }
+            Square* first = cellOf(ms->boxFirst);
+            Ball* b = first ? first->Busy() : nullptr;
+            if (!b) return;
+            if (auto* mover = b->getComponent<bouncer>()) mover->bounceTo(gameObject().position());
+            busy = b;
+            first->busy.reset();
+            setSortingOrder(*b, 1);
+            return;
+        }
+        case Role::First: {
+            if (!kExtraSwitchBallsBoost) return;
+            if (!enabledWheel) {
+                const auto& children = gameObject().children();
+                if (!children.empty()) children.front()->setActive(true);
+                enabledWheel = true;
+            }
+            const bool playing = (state == GameState::Playing || state == GameState::WaitForTarget2) && moves > 2;
+            const bool closing = state == GameState::WinProccess && moves > 0;
+            if (!playing && !closing) return;
+            if (Ball* b = ms->createFirstBall(gameObject().position())) {
+                setSortingOrder(*b, 2);
+                b->NotSorting = true;
+                busy = b;
+            }
+            return;
+        }
+        case Role::Field: return;
+    }
+}
+
+void Square::releaseLeftBall() {
+    Ball* b = busy.get();
+    const float away = engine::distance(b->gameObject().position(), gameObject().position());
+    switch (role_) {
+        case Role::Catapult:
+            if (b->launched) busy.reset();
+            return;
+        case Role::First:
+            if (away > kFirstReleaseDistance) busy.reset();
+            return;
+        case Role::Second:
+            if (away > kSecondReleaseDistance) busy.reset();
+            return;
+        case Role::Field: return;
+    }
+}
+
+void Square::CheckAimBoost() {
+    if (role_ != Role::Catapult && thisName != "boxCatapult") return;
+    if (engine::GameObject* effect = aim_boost_effect.get()) effect->setActive(kAimBoost);
 }
 
 void Square::setBusy(Ball* ball) {

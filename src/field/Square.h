@@ -1,8 +1,8 @@
 #pragma once
 // One cell of the hexagonal field grid: its grid position, its row's horizontal offset (which is
 // also the row's parity), its collider and the ball it holds. The three launcher cells
-// ("boxCatapult", "boxFirst", "boxSecond") are Squares too; their own behaviour comes with the
-// launcher.
+// ("boxCatapult", "boxFirst", "boxSecond") are Squares too: each frame they refill themselves
+// and move the queue of launcher balls forward into the catapult.
 
 #include <string>
 
@@ -42,11 +42,26 @@ public:
     static inline bool waitForAnim = false;
     bool enabledWheel = false;
 
+    // On the catapult cell: shows aim_boost_effect while the aim boost is active.
+    void CheckAimBoost();
+    // The launcher queue's distances at which a cell lets go of a ball that has moved on.
+    static constexpr float kFirstReleaseDistance = 2.0f;
+    static constexpr float kSecondReleaseDistance = 0.9f;
+
 protected:
     void awake() override;
+    void start() override;
+    // Launcher cells only: refill, move the queue forward, let go of balls that left.
+    void update() override;
     // A cell also learns its ball by contact: while an object whose name contains "ball" touches
     // an empty cell, the cell holds that ball (without the side effects of setBusy).
     void onTriggerStay(engine::Collider& other) override;
+
+private:
+    enum class Role { Field, Catapult, Second, First };
+    void updateEmptyLauncherCell();
+    void releaseLeftBall();
+    Role role_ = Role::Field;
 };
 
 }  // namespace field

@@ -10,6 +10,8 @@
 #include "engine/Physics.h"
 #include "engine/SpriteRenderer.h"
 #include "field/Ball.h"
+#include "field/ColorManager.h"
+#include "field/bouncer.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
 #include "field/Square.h"
@@ -213,6 +215,9 @@ Ball* creatorBall::createBall(engine::Vec3 vec, ItemColor color, bool newball, i
     if (!itemKind || (itemKind->itemType == ItemTypes::Simple && itemKind->color == ItemColor::random))
         itemKind = GetItemKindByColor(color);
     auto* b = o->getComponent<Ball>();
+    // Every ball moves through the launcher and down the rows, and can be recoloured.
+    if (!o->getComponent<bouncer>()) o->addComponent<bouncer>();
+    if (!o->getComponent<ColorManager>()) o->addComponent<ColorManager>();
     if (!itemKind || !b) {
         engine::Log::warning("no plain ball kind of colour " + std::to_string(static_cast<int>(color)) +
                              ": the ball cannot be created");

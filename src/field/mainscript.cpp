@@ -14,7 +14,10 @@
 #include "engine/World.h"
 #include "field/Ball.h"
 #include "field/LevelData.h"
+#include "engine/SpriteRenderer.h"
+#include "field/ColorManager.h"
 #include "field/Square.h"
+#include "field/bouncer.h"
 #include "field/creatorBall.h"
 #include "flow/GameEvent.h"
 #include "flow/SoundBase.h"
@@ -187,7 +190,54 @@ void mainscript::GetColorsInGame() {
 
 void mainscript::SetColorsForNewBall() {
     GetColorsInGame();
-    // The recolouring of the catapult's ball (its ColorManager) comes with the launcher cells.
+    // A ball whose colour has left the field takes one still in play.
+    Ball* b = lauchingBall.get();
+    if (!b || colorsDict.empty()) return;
+    const ItemColor own = b->color();
+    for (const auto& entry : colorsDict)
+        if (entry.second == own) return;
+    const int pick = world().engine().random().range(0, static_cast<int>(colorsDict.size()));
+    auto it = colorsDict.begin();
+    std::advance(it, pick);
+    if (auto* recolour = b->getComponent<ColorManager>()) recolour->SetColor(it->second);
+}
+
+void mainscript::ChangeBoost() {
+    Square* catapult = boxCatapult ? boxCatapult->getComponent<Square>() : nullptr;
+    Square* second = boxSecond ? boxSecond->getComponent<Square>() : nullptr;
+    if (!catapult || !second) return;
+    Ball* current = catapult->Busy();
+    Ball* next = second->Busy();
+    if ((current && current->powerUp != Powerups::NONE) || isAnimStarted || !next) return;
+    if (engine::GameObject* effect = catapult->aim_boost_effect.get()) effect->setActive(false);
+    if (flow::SoundBase* bank = flow::SoundBase::Instance; bank && !bank->swish.empty()) bank->PlayOneShot(bank->swish, 0);
+    Square::waitForAnim = true;
+    auto* nextSprite = next->getComponent<engine::SpriteRenderer>();
+    if (current) {
+        auto* currentSprite = current->getComponent<engine::SpriteRenderer>();
+        if (currentSprite && nextSprite) {
+            const int order = currentSprite->sortingOrder();
+            currentSprite->setSortingOrder(nextSprite->sortingOrder());
+            nextSprite->setSortingOrder(order);
+        }
+        current->newBall = false;
+    }
+    isAnimStarted = true;
+    engine::Tweens& tweens = world().engine().tweens();
+    tweens.move(&next->gameObject(), boxCatapult->position(), bouncer::kMoveSeconds, engine::Ease::Linear,
+                [h = engine::Handle<bouncer>(next->getComponent<bouncer>())] {
+                    if (h) h->newBall();
+                });
+    if (current)
+        tweens.move(&current->gameObject(), boxSecond->position(), bouncer::kMoveSeconds, engine::Ease::Linear,
+                    [h = engine::Handle<bouncer>(current->getComponent<bouncer>())] {
+                        if (h) h->OnTransFinished();
+                    });
+    else
+        isAnimStarted = false;
+    second->busy = current;
+    catapult->busy = next;
+    lauchingBall = next;
 }
 
 void mainscript::getBallsForMesh() { startCoroutine(BindBallsSequence()); }
@@ -199,8 +249,10 @@ engine::Task mainscript::BindBallsSequence() {
         if (!sq) continue;
         for (engine::Collider* c : world().engine().physics().overlapCircleAll(cell->position().xy(), 0.1f, balls)) {
             if (sq->Busy()) continue;
-            if (Ball* b = c->gameObject().getComponent<Ball>()) sq->setBusy(b);
-            // The ball's bouncer takes the cell's offset here once the launcher's bouncer exists.
+            Ball* b = c->gameObject().getComponent<Ball>();
+            if (!b) continue;
+            sq->setBusy(b);
+            if (auto* mover = b->getComponent<bouncer>()) mover->offset = sq->offset;
         }
     }
     co_await engine::seconds(0.2f);
@@ -254,8 +306,12 @@ void mainscript::dropUp() {
 void mainscript::dropDown() {
     dropingDown = true;
     connectNearBallsGlobal();
-    // Each resting ball moves down one row through its bouncer (bouncer.dropDown) once the
-    // launcher's bouncer exists.
+    // Each resting ball moves down one row into the cell below it.
+    for (const auto& h : fixedBalls) {
+        Ball* b = h.get();
+        if (!b || b->gameObject().layer() != Ball::kBallLayer) continue;
+        if (auto* mover = b->getComponent<bouncer>()) mover->dropDown();
+    }
     if (creatorBall) creatorBall->createRow(0);
 }
 

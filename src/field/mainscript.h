@@ -60,6 +60,10 @@ public:
     std::array<Square*, 3> reverseMesh{};
     std::unordered_set<const Ball*> animTable;
     float lowerLineAngle = -2.5f;
+    // Where the aim line of each shot index meets a side wall (the scene supplies the storage).
+    std::vector<engine::Vec2> collidingPoints = std::vector<engine::Vec2>(3);
+    // A swap of the launcher balls is moving.
+    bool isAnimStarted = false;
 
     // Shared with the flight and removal of balls.
     engine::Handle<engine::GameObject> newBall2, checkBall, latestLaunchedBall;
@@ -80,6 +84,8 @@ public:
     bool onlyCentreBallLeft() const;
 
     Ball* createFirstBall(engine::Vec3 vector3);
+    // Exchanges the catapult ball and the next ball (the swap button).
+    void ChangeBoost();
     void connectNearBallsGlobal();
     void SetColorsForNewBall();
     void GetColorsInGame();

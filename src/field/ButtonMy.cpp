@@ -1,0 +1,20 @@
+#include "field/ButtonMy.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/World.h"
+#include "field/mainscript.h"
+#include "flow/GameEvent.h"
+
+namespace field {
+
+void ButtonMy::update() {
+    const engine::Input& in = world().engine().input();
+    if (!in.pointerPressedThisFrame() || in.isPointerOverInterface()) return;
+    if (flow::GameEvent::GameStatus() != flow::GameState::Playing) return;
+    if (engine::distance(in.pointerPosition(), gameObject().position().xy()) > radius) return;
+    if (mainscript::Instance) mainscript::Instance->ChangeBoost();
+}
+
+}  // namespace field
