@@ -26,7 +26,9 @@
 #include "field/SmoothMove.h"
 #include "field/Square.h"
 #include "field/creatorBall.h"
+#include "field/Pot.h"
 #include "field/mainscript.h"
+#include "engine/Button.h"
 #include "flow/CharAnim.h"
 #include "flow/GameEvent.h"
 #include "flow/MusicPlayer.h"
@@ -117,6 +119,7 @@ void buildField(World& world) {
     for (float x : {-2.75f, 2.75f}) {
         GameObject* pot = sprite(world, "Pot", "pot", {x, -6.15f, 0}, {1.4f, 1.12f}, engine::kLayerField, 3);
         pot->addComponent<engine::BoxCollider>(Vec2{1.2f, 0.6f})->setTrigger(true);
+        pot->addComponent<field::Pot>();
     }
 }
 
@@ -247,7 +250,10 @@ void buildHud(World& world, field::mainscript& ms) {
     auto* goalText = goal->gameObject().addComponent<engine::Text>("", 50, Color::rgba(92, 56, 140));
     goalText->setBold(true);
     hud->bannerGoal = goalText;
-    pre->gameObject().addComponent<flow::PreTutorial>();
+    auto* preTutorial = pre->gameObject().addComponent<flow::PreTutorial>();
+    // A tap on the banner ends it at once, as players of the genre expect.
+    pre->gameObject().addComponent<engine::Button>()->onClick.addListener([preTutorial] { preTutorial->Stop(); },
+                                                                          preTutorial);
     hud->banner = hidden(&pre->gameObject());
 
     // Shown when the level file is missing or broken; the back key returns to the map.

@@ -207,6 +207,7 @@ void Ball::SetupBall(bool newball, int row, const ::field::ItemKind* itemKind) {
         if (!body) body = o.addComponent<engine::Rigidbody>();
         body->setInterpolate(true);
         body->setGravityScale(0);
+        body->setMass(kFlightMass);
         if (auto* circle = getComponent<engine::CircleCollider>()) circle->setEnabled(false);
     } else {
         setEnabled(false);

@@ -4,10 +4,12 @@
 // share. Balls resting in the field have a box collider and no body; a ball made for the launcher
 // gets a dynamic body and waits on the launcher layer.
 //
-// This file holds what building the field needs; the flight, seating, ripple and removal
-// routines live here too once the shooting is built.
+// Building and kinds live in Ball.cpp; the flight, seating and ripple in BallFlight.cpp; matching,
+// removal and falling in BallMatch.cpp.
 
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Canvas.h"
@@ -21,6 +23,7 @@ class GameObject;
 class Physics;
 class World;
 class Animator;
+class Collider;
 }
 
 namespace field {
@@ -75,6 +78,29 @@ public:
     std::vector<engine::Handle<engine::GameObject>> decorations;
     engine::Handle<engine::Animator> anim;
 
+    // Flight state.
+    engine::Vec2 worldPos{};
+    engine::Vec2 speed{250, 250};
+    float mTouchOffsetX = 0, mTouchOffsetY = 0;
+    float xOffset = 0, yOffset = 0;
+    float startTime = 0;
+    engine::Vec3 dropTarget{};
+    engine::Vec3 startPos{};
+    engine::Handle<Ball> targetBall;
+    bool touchTheBorder = false;
+    engine::Handle<engine::GameObject> Meshes;
+    float bottomBorder = -4.6f, leftBorder = -3.5f, rightBorder = 3.5f;
+    bool isPaused = false;
+    bool touchBegin = false;
+    bool fireBall = false;
+    // Matching state.
+    bool colorBoost = false;
+    bool destroyStarted = false;
+    bool disableBasicExplosion = false;
+    // The mass of a flying ball: the launch force (aim minus origin, times 10, over one step)
+    // gives it a speed of roughly 15-20 for an ordinary aim.
+    static constexpr float kFlightMass = 0.05f;
+
     bool Destroyed() const { return destroyed_; }
     void setDestroyed(bool value);
 
@@ -85,13 +111,54 @@ public:
     // Draws the decorations just above the ball.
     void SortDecorations();
 
+    // Flight and seating.
+    void StartBall(engine::Vec3 worldPos, Ball* targetBall_, bool touchTheBorder, bool loseMove);
+    void StopBall(bool pulltoMesh, engine::GameObject* otherBall);
+    Square* SetMesh(engine::Collider* obj, Square* busyMesh);
+    void triggerEnter();
+    void SwitchVelocity();
+    void AfterStopBall();
+    void CheckBallCrossedBorder();
+    void PushBallAFterWin();
+    void ExplEffect();
+    void PlayHitAnim(engine::Vec3 newBallPos, std::unordered_set<const Ball*>& animTable);
+    void PlayHitAnimCorStart(engine::Vec3 newBallPos, float force, std::unordered_set<const Ball*>& animTable);
+
+    // Matching, removal and falling.
+    void DestroyMatchColors();
+    void checkNearestColor(std::function<void()> callback);
+    void checkNextNearestColor(std::vector<Ball*>& b, int counter);
+    static bool ColorComparision(const Ball& ball, ItemColor color, bool boost);
+    void connectNearBalls();
+    bool checkNearestBall(std::vector<Ball*>& b);
+    void destroy(bool destroyAnyway = false, const std::vector<Powerups>* disablePower = nullptr,
+                 std::function<void()> callback = {});
+    void PopupScore(int value, engine::Vec3 pos);
+    engine::Color GetScoreColor() const;
+    void StartFall();
+    void CheckNearBreakable();
+    void OpenBreakableBall();
+    void ExecutePowerup(std::function<void()> callback);
+    void FindLight(Ball* ball);
+    void ExecutPowerupsAround(std::function<void()> callback);
+    void FlyToTarget();
+
 protected:
     void onEnable() override;
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void onTriggerEnter(engine::Collider& other) override;
 
 private:
     void attachDecoration(const ::field::ItemKind& k);
     void applySymbol();
     engine::Task CubIdle();
+    engine::Task pullToMesh(engine::Handle<engine::GameObject> otherBall, std::function<void()> callback);
+    engine::Task DetectSquare(engine::Vec2 dir);
+    engine::Task HitRipple(engine::Vec3 newBallPos, float force);
+    engine::Task FlyToTargetCor();
+    engine::Task PushCor();
 
     bool destroyed_ = false;
     bool idleRunning_ = false;

@@ -168,8 +168,8 @@ void mainscript::connectNearBallsGlobal() {
     fixedBalls.clear();
     for (engine::GameObject* o : world().findAllWithTag("Ball"))
         if (auto* b = o->getComponent<Ball>()) fixedBalls.emplace_back(b);
-    // Each resting ball (layer 9) works out its neighbours here (Ball.connectNearBalls) once the
-    // matching routines exist.
+    for (const auto& h : fixedBalls)
+        if (Ball* b = h.get(); b && b->gameObject().layer() == Ball::kBallLayer) b->connectNearBalls();
 }
 
 void mainscript::GetColorsInGame() {

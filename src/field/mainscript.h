@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -100,6 +101,18 @@ public:
     // The work of every frame (the update calls it).
     void FrameUpdate();
 
+    // The field's side and bottom limits for a flying ball (centre positions).
+    float bottomBorder = -4.6f, leftBorder = -3.5f, rightBorder = 3.5f;
+    // Removal and settling after a shot.
+    std::vector<Ball*> controlArray;
+    int countOfPreparedToDestroy = 0;
+    engine::Handle<engine::GameObject> perfect;
+    void destroyBallsArray(std::vector<Ball*> b, float speed, bool byPower, std::function<void()> callback);
+    void DestroySingle(engine::GameObject* obj, float speed);
+    void FallBalls(std::vector<Ball*>& b);
+    void SeekAndDestroyAloneBall();
+    void destroyAllballs();
+
 protected:
     void awake() override;
     void start() override;
@@ -108,6 +121,9 @@ protected:
 
 private:
     engine::Task BlockerSequence();
+    engine::Task DestroyCor(std::vector<engine::Handle<Ball>> b, std::shared_ptr<std::vector<Ball*>> live, bool byPower,
+                            std::function<void()> callback);
+    engine::Task SettleSequence();
     engine::Task BindBallsSequence();
     engine::Task ExtraTimerSequence(float sec, bool dowhile, std::function<void()> callback);
     bool removalPending() const;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -157,9 +158,18 @@ engine::Task GameEvent::WinSequence() {
     playSound([](SoundBase& b) -> const SoundClip& { return b.winSound; });
     co_await engine::seconds(1.0f);
 
-    // 2.-3. The resting field balls, then every ball under "-Ball", start falling: the falling
-    // itself (Ball.StartFall) comes with the removal routines and is called from here then.
+    // 2. The resting field balls start falling.
+    for (engine::GameObject* o : w.findAllWithTag("Ball"))
+        if (field::Ball* ball = o->getComponent<field::Ball>(); ball && !ball->enabled()) ball->StartFall();
     co_await engine::seconds(1.0f);
+    // 3. Every ball under "-Ball" falls too; those still there after the launcher loop fall again.
+    std::vector<engine::Handle<field::Ball>> underField;
+    if (engine::GameObject* meshes = w.find("-Ball"))
+        for (engine::GameObject* child : std::vector<engine::GameObject*>(meshes->children()))
+            if (field::Ball* ball = child->getComponent<field::Ball>()) {
+                underField.emplace_back(ball);
+                ball->StartFall();
+            }
 
     // 4.-6. Every move left throws one launcher ball off the screen.
     for (;;) {
@@ -174,19 +184,23 @@ engine::Task GameEvent::WinSequence() {
             if (ball) {
                 if (ms->Balls) ball->gameObject().setParent(ms->Balls.get());
                 ball->gameObject().setTag("Ball");
-                // The throw itself (Ball.PushBallAFterWin) comes with the ball's flight.
+                ball->PushBallAFterWin();
             }
             co_await engine::endOfFrame();
         } else {
             co_await engine::endOfFrame();
         }
-        if (field::LevelData::LimitAmount() <= 0) break;
+        if (field::LevelData::LimitAmount() <= 0) {
+            for (auto& h : underField)
+                if (field::Ball* ball = h.get()) ball->StartFall();
+            break;
+        }
         // Without launcher cells that refill the catapult no move can be spent: go on to the end.
         if (!cell) break;
     }
 
     // 7. Clear-out: every ball still tagged "Ball" that is not falling is tagged "Destroy" and
-    // thrown off the screen (the throw, Ball.PushBallAFterWin, comes with the ball's flight).
+    // thrown off the screen.
     for (;;) {
         if (w.findAllWithTag("Ball").empty()) {
             co_await engine::seconds(1.0f);
@@ -197,6 +211,7 @@ engine::Task GameEvent::WinSequence() {
             field::Ball* ball = o->getComponent<field::Ball>();
             if (ball && ball->falling) continue;
             o->setTag("Destroy");
+            if (ball) ball->PushBallAFterWin();
         }
     }
 
