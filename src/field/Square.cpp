@@ -62,7 +62,10 @@ void Square::updateEmptyLauncherCell() {
     const int moves = LevelData::LimitAmount();
     switch (role_) {
         case Role::Catapult: {
-            if (state != GameState::Playing) return;
+            // Also during the win: the win sequence throws one catapult ball for every move left and
+            // waits for the catapult to hold one, so a catapult that refilled only while playing
+            // could leave it waiting for ever.
+            if (state != GameState::Playing && state != GameState::WinProccess) return;
             Square* second = cellOf(ms->boxSecond);
             Ball* b = second ? second->Busy() : nullptr;
             if (!b) return;
