@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "content/Scenes.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
@@ -20,6 +19,7 @@
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
+#include "field/FieldFixture.h"
 
 namespace field {
 namespace {
@@ -46,12 +46,7 @@ protected:
     void TearDown() override { LevelData::ResetToInitialValues(); }
 
     void open(const std::string& text) {
-        engine_.prefs().setInt("OpenLevel", 3);
-        engine_.resources().overrideText("Levels/3", text);
-        content::registerScenes(engine_.world());
-        engine_.world().loadScene("game");
-        engine_.world().applyPendingLoad();
-        engine_.frame();
+        testing::openLevelText(engine_, text);
         states_.push_back(flow::GameEvent::GameStatus());
         listener_ = flow::GameEvent::OnStatus.addListener([this](flow::GameState s) { states_.push_back(s); });
     }

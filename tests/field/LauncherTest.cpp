@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "content/Scenes.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -23,6 +22,7 @@
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
+#include "field/FieldFixture.h"
 
 namespace field {
 namespace {
@@ -39,10 +39,8 @@ engine::EngineConfig config() {
 // A rescue level of `rows` rows; `code(r, c)` gives each cell's grid code (0: empty).
 template <class Code>
 std::string level(int limit, int rows, Code code) {
-    std::string text = "MODE 2\nSIZE 11/70\nLIMIT 0/" + std::to_string(limit) + "\nSTARS 100/200/300\n";
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 11; ++c) text += std::to_string(code(r, c)) + (c < 10 ? " " : "\n");
-    return text;
+    return "MODE 2\nSIZE 11/70\nLIMIT 0/" + std::to_string(limit) + "\nSTARS 100/200/300\n" +
+           testing::gridRows(rows, code);
 }
 
 // Four full rows of three colours with one pet to rescue.
@@ -58,12 +56,7 @@ protected:
     }
 
     void play(const std::string& text) {
-        engine_.prefs().setInt("OpenLevel", 3);
-        engine_.resources().overrideText("Levels/3", text);
-        content::registerScenes(engine_.world());
-        engine_.world().loadScene("game");
-        engine_.world().applyPendingLoad();
-        engine_.frame();
+        testing::openLevelText(engine_, text);
         ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
         // The next ball moves into the catapult and becomes ready.
         engine_.runFrames(40);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "content/Scenes.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -24,6 +23,7 @@
 #include "field/Square.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
+#include "field/FieldFixture.h"
 
 namespace field {
 namespace {
@@ -42,10 +42,8 @@ constexpr int kBlue = 1, kGreen = 2, kRed = 3, kPet = 9;
 // A rescue level with one pet far left; `code(r, c)` gives the other cells' grid codes.
 template <class Code>
 std::string level(int rows, Code code) {
-    std::string text = "MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 100/200/300\n";
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 11; ++c) text += std::to_string(r == 0 && c == 0 ? kPet : code(r, c)) + (c < 10 ? " " : "\n");
-    return text;
+    return "MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 100/200/300\n" +
+           testing::gridRows(rows, [&code](int r, int c) { return r == 0 && c == 0 ? kPet : code(r, c); });
 }
 
 class ShotTest : public ::testing::Test {
@@ -57,12 +55,7 @@ protected:
     }
 
     void play(const std::string& text) {
-        engine_.prefs().setInt("OpenLevel", 3);
-        engine_.resources().overrideText("Levels/3", text);
-        content::registerScenes(engine_.world());
-        engine_.world().loadScene("game");
-        engine_.world().applyPendingLoad();
-        engine_.frame();
+        testing::openLevelText(engine_, text);
         ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
         engine_.runFrames(40);
         ASSERT_NE(mainscript::Instance, nullptr);
