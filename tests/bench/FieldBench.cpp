@@ -1,8 +1,11 @@
 // The play field on a full level: 70 rows of 11 balls (770 balls, 781 cells).
 //   build        loading the game scene: reading the level, laying out the cells, creating and
-//                binding the balls (the scene's first frame)
+//                binding the balls (the scene's first frame); the previous scene is taken down
+//                outside the timing
 //   controller   one frame of the field controller's per-frame work on that field (the state,
 //                goal and star checks and the progress value), without the rest of the frame
+//   aim line     one aim-line computation on that field, the pointer alternating between two aims
+//                that bounce off the right wall
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
+#include "field/DrawLine.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
 
@@ -44,7 +48,14 @@ void BM_FieldBuild(benchmark::State& state) {
     engine::Engine eng(config());
     content::registerScenes(eng.world());
     const std::string text = fullLevel();
-    for (auto _ : state) openLevel(eng, text);
+    for (auto _ : state) {
+        // Taking the previous field down is not part of building this one.
+        state.PauseTiming();
+        eng.world().loadScene("map");
+        eng.world().applyPendingLoad();
+        state.ResumeTiming();
+        openLevel(eng, text);
+    }
     engine::Log::setEnabled(true);
 }
 BENCHMARK(BM_FieldBuild)->Unit(benchmark::kMillisecond);
@@ -63,5 +74,34 @@ void BM_FieldControllerFrame(benchmark::State& state) {
     engine::Log::setEnabled(true);
 }
 BENCHMARK(BM_FieldControllerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+void BM_AimLineComputation(benchmark::State& state) {
+    engine::Log::setEnabled(false);
+    engine::Engine eng(config());
+    content::registerScenes(eng.world());
+    openLevel(eng, fullLevel());
+    eng.runFrames(240);  // the scroll, the banner and the first ball into the catapult
+    engine::Input& input = eng.input();
+    input.pointerDown({3.0f, -0.5f});
+    eng.frame();
+    field::DrawLine* line = field::DrawLine::Instance;
+    if (!line) {
+        state.SkipWithError("no aim line in the game scene");
+        return;
+    }
+    const engine::Vec2 aims[2] = {{3.0f, -0.5f}, {3.2f, -0.2f}};
+    int i = 0;
+    for (auto _ : state) {
+        input.pointerMove(aims[i ^= 1]);
+        input.beginFrame();
+        line->Draw(field::DrawLine::waypoints, 0);
+    }
+    engine::Log::setEnabled(true);
+}
+BENCHMARK(BM_AimLineComputation)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
