@@ -17,35 +17,15 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "support/ScopedEnv.h"
 
 namespace engine {
 namespace {
 
+using testsupport::ScopedEnv;
+
 namespace fs = std::filesystem;
 
-// Sets or clears an environment variable for one scope, then restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Lines at or above a level logged while alive (warnings by default).
 class Warnings {

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "support/ScopedEnv.h"
 
 namespace engine {
 namespace {
+
+using testsupport::ScopedEnv;
 
 namespace fs = std::filesystem;
 
@@ -42,27 +45,6 @@ void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// Sets or clears an environment variable for one scope, then restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class ResourcesTest : public testing::Test {
 protected:

@@ -21,9 +21,12 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "player/LevelEditorBase.h"
+#include "support/LogCapture.h"
 
 namespace field {
 namespace {
+
+using testsupport::LogCapture;
 
 using Palette = std::vector<ItemColor>;
 
@@ -44,27 +47,6 @@ Palette palette() {
 
 bool parse(const std::string& text) { return LevelData::ProcessGameDataFromString(text, table(), "Levels/9"); }
 
-// Collects warning and error lines while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        id_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view text) {
-            if (level < engine::LogLevel::Warning) return;
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(text);
-        });
-    }
-    ~LogCapture() { engine::Log::removeSink(id_); }
-    bool contains(std::string_view part) const {
-        std::lock_guard lock(mutex_);
-        return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
-
-private:
-    int id_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 class LevelDataTest : public ::testing::Test {
 protected:
@@ -253,7 +235,7 @@ TEST_F(LevelDataTest, FallbackPaletteDrawsFromTheSeededGenerator) {
 TEST_F(LevelDataTest, TooLargeAColorLimitStopsAtFiveColoursWithALogLine) {
     for (int count : {6, 9, 1000}) {
         LevelData::ResetToInitialValues();
-        LogCapture log;
+        LogCapture log(engine::LogLevel::Warning);
         ASSERT_TRUE(parse("SIZE 11/70\nCOLOR LIMIT " + std::to_string(count) + "\n0 0\n"));
         const Palette p = palette();
         EXPECT_EQ(p.size(), 5u) << count;
@@ -385,7 +367,7 @@ TEST_F(LevelDataTest, MalformedLinesFailWithTheirLineAndReason) {
     };
     for (const BadCase& c : cases) {
         LevelData::ResetToInitialValues();
-        LogCapture log;
+        LogCapture log(engine::LogLevel::Warning);
         EXPECT_FALSE(parse(c.text)) << c.text;
         EXPECT_EQ(LevelData::lastError(), c.error) << c.text;
         EXPECT_TRUE(log.contains(c.error)) << c.text;
@@ -445,7 +427,7 @@ TEST_F(LevelFilesTest, AMissingLevelFailsAndChangesNothing) {
     const auto map = LevelData::map;
     const int star1 = LevelData::star1;
     const float limit = LevelData::LimitAmount();
-    LogCapture log;
+    LogCapture log(engine::LogLevel::Warning);
     EXPECT_FALSE(LevelData::LoadDataFromLocal(999));
     EXPECT_EQ(LevelData::lastError(), "Levels/999: no such level resource");
     EXPECT_TRUE(log.contains("Levels/999: no such level resource"));

@@ -14,9 +14,12 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "support/LogCapture.h"
 
 namespace player {
 namespace {
+
+using testsupport::LogCapture;
 
 using field::ApplyingPrefab;
 using field::ItemColor;
@@ -24,25 +27,6 @@ using field::ItemKind;
 using field::ItemTypes;
 using field::Powerups;
 
-class LogCapture {
-public:
-    LogCapture() {
-        id_ = engine::Log::addSink([this](engine::LogLevel, std::string_view text) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(text);
-        });
-    }
-    ~LogCapture() { engine::Log::removeSink(id_); }
-    bool contains(std::string_view part) const {
-        std::lock_guard lock(mutex_);
-        return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
-
-private:
-    int id_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 std::string shippedText() {
     engine::Resources resources(GLIMMER_SOURCE_ASSETS);
