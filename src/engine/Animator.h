@@ -43,7 +43,7 @@ struct AnimationClip {
     Pose poseAt(float t) const { return sample ? sample(t) : Pose{}; }
 };
 
-class Animator : public Component {
+class Animator final : public Component {
 public:
     void addState(std::string name, AnimationClip clip);
     bool hasState(std::string_view name) const;

@@ -33,7 +33,7 @@ void Collider::setTrigger(bool trigger) {
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (const auto& c : gameObject().components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->registered_) return rb;
+        if (auto* rb = detail::componentAs<Rigidbody>(c.get()); rb && rb->registered_) return rb;
     return nullptr;
 }
 

@@ -46,7 +46,7 @@ private:
     Vec2 builtScale_{};             // the object's world scale the shape was built with
 };
 
-class CircleCollider : public Collider {
+class CircleCollider final : public Collider {
 public:
     explicit CircleCollider(float radius = 0.5f) : radius_(radius) {}
     float radius() const { return radius_; }
@@ -56,7 +56,7 @@ private:
     float radius_;
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
 public:
     explicit BoxCollider(Vec2 size = {1, 1}) : size_(size) {}
     Vec2 size() const { return size_; }

@@ -34,6 +34,8 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool isDestroyed() const { return destroyRequested_; }
+    // The key of the exact class this component was added as (null when not known).
+    const void* exactTypeKey() const { return exactType_; }
 
     // Timed sequences owned by this component; they end with its object's destruction or
     // deactivation, or when stopped here.
@@ -71,6 +73,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
     bool destroyRequested_ = false;
+    const void* exactType_ = nullptr;  // the key of the class addComponent created, see GameObject
     bool destroyedCalled_ = false;
 };
 

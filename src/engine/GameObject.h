@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -123,16 +124,38 @@ private:
     bool inPhysicsDirtyList_ = false;
 };
 
+namespace detail {
+// One address per component class: the exact type of a component, known when it is added.
+template <class T>
+const void* componentTypeKey() {
+    static const char key = 0;
+    return &key;
+}
+
+// A component of a final class T is a T exactly when its key is T's, which spares the costly
+// dynamic_cast on the hot lookups (a ball finding its neighbours' balls); other classes may have
+// subclasses and need the cast.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        if (c->exactTypeKey()) return c->exactTypeKey() == componentTypeKey<T>() ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T, class... Args>
 T* GameObject::addComponent(Args&&... args) {
-    return static_cast<T*>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->exactType_ = detail::componentTypeKey<T>();
+    return static_cast<T*>(attach(std::move(c)));
 }
 
 template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)
         if (!c->destroyRequested_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::componentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -141,7 +164,7 @@ std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyRequested_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
     return out;
 }
 

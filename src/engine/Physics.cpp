@@ -57,11 +57,43 @@ float radiusOf(const b2Shape& s, bool withSkin) {
     return withSkin || s.GetType() == b2Shape::e_circle ? s.m_radius : 0.0f;
 }
 
+// A circle against a convex polygon, in the polygon's frame: the distance from the centre to the
+// polygon (0 inside it) against the circle's radius and, with the skin, the polygon's.
+bool circleTouchesPolygon(const b2CircleShape& circle, const b2Transform& xc, const b2PolygonShape& poly,
+                          const b2Transform& xp, bool withSkin) {
+    const b2Vec2 p = b2MulT(xp, b2Mul(xc, circle.m_p));
+    const float reach = circle.m_radius + (withSkin ? poly.m_radius : 0.0f) + kOverlapSlop;
+    bool inside = true;
+    float nearest = b2_maxFloat;
+    for (int i = 0; i < poly.m_count; ++i) {
+        const b2Vec2 v1 = poly.m_vertices[i];
+        const b2Vec2 v2 = poly.m_vertices[(i + 1) % poly.m_count];
+        if (b2Dot(poly.m_normals[i], p - v1) > 0) inside = false;
+        const b2Vec2 edge = v2 - v1;
+        const float t = std::clamp(b2Dot(p - v1, edge) / std::max(edge.LengthSquared(), b2_epsilon), 0.0f, 1.0f);
+        nearest = std::min(nearest, (p - (v1 + t * edge)).LengthSquared());
+    }
+    return inside || nearest < reach * reach;
+}
+
 // Overlap of two shapes. Queries and triggers use the exact shapes: Box2D's b2TestOverlap counts
 // each polygon's 0.01 skin, which would make neighbouring boxes 0.02 apart touch. Two solid shapes
 // are tested with the skin, because the solver rests them on it, just clear of the exact shape.
 bool shapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb,
                    bool withSkin = false) {
+    if (a.GetType() == b2Shape::e_circle && b.GetType() == b2Shape::e_circle) {
+        // Two circles, the common case of a field of balls: their centres' distance is exact.
+        const b2Vec2 d = b2Mul(xb, static_cast<const b2CircleShape&>(b).m_p) -
+                         b2Mul(xa, static_cast<const b2CircleShape&>(a).m_p);
+        const float reach = a.m_radius + b.m_radius + kOverlapSlop;
+        return d.LengthSquared() < reach * reach;
+    }
+    if (a.GetType() == b2Shape::e_circle && b.GetType() == b2Shape::e_polygon)
+        return circleTouchesPolygon(static_cast<const b2CircleShape&>(a), xa, static_cast<const b2PolygonShape&>(b), xb,
+                                    withSkin);
+    if (a.GetType() == b2Shape::e_polygon && b.GetType() == b2Shape::e_circle)
+        return circleTouchesPolygon(static_cast<const b2CircleShape&>(b), xb, static_cast<const b2PolygonShape&>(a), xa,
+                                    withSkin);
     b2DistanceInput in;
     in.proxyA.Set(&a, 0);
     in.proxyB.Set(&b, 0);
@@ -415,11 +447,11 @@ struct Physics::Impl {
         b2CircleShape circle;
         b2PolygonShape box;
         b2FixtureDef def;
-        if (auto* cc = dynamic_cast<CircleCollider*>(c)) {
+        if (auto* cc = detail::componentAs<CircleCollider>(c)) {
             circle.m_p = toB2(center);
             circle.m_radius = cc->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
             def.shape = &circle;
-        } else if (auto* bc = dynamic_cast<BoxCollider*>(c)) {
+        } else if (auto* bc = detail::componentAs<BoxCollider>(c)) {
             const Vec2 size = bc->size();
             box.SetAsBox(std::max(size.x * 0.5f * std::fabs(s.x), kMinHalfExtent),
                          std::max(size.y * 0.5f * std::fabs(s.y), kMinHalfExtent), toB2(center), 0.0f);

@@ -11,7 +11,7 @@ namespace engine {
 enum class BodyType { Dynamic, Kinematic };
 enum class ForceMode { Force, Impulse };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     BodyType bodyType() const { return type_; }
     void setBodyType(BodyType t);

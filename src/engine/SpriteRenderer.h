@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class SpriteRenderer : public Drawable {
+class SpriteRenderer final : public Drawable {
 public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(std::string art, Vec2 size = {1, 1}) : art_(std::move(art)), size_(size) {}

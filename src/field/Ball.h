@@ -31,7 +31,7 @@ namespace field {
 class Square;
 struct ItemKind;
 
-class Ball : public engine::Component {
+class Ball final : public engine::Component {
 public:
     // Physics layers of the field, by number; their names are registered with registerLayers.
     static constexpr int kBallLayer = 9;       // "Ball": resting balls

@@ -8,7 +8,7 @@
 
 namespace field {
 
-class ColorManager : public engine::Component {
+class ColorManager final : public engine::Component {
 public:
     // The height at or below which a parentless ball is removed (no score).
     static constexpr float kRemoveBelowY = -16.0f;

@@ -18,7 +18,7 @@ namespace field {
 
 class Ball;
 
-class Square : public engine::Component {
+class Square final : public engine::Component {
 public:
     // The ball in the cell, or nullptr.
     Ball* Busy() const { return busy.get(); }

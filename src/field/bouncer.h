@@ -9,7 +9,7 @@ namespace field {
 
 class Square;
 
-class bouncer : public engine::Component {
+class bouncer final : public engine::Component {
 public:
     static constexpr float kMoveSeconds = 0.3f;
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -248,6 +249,35 @@ TEST(PhysicsQueries, OverlapFiltersByLayerAndKeepsCreationOrder) {
     EXPECT_TRUE(ph.overlapCircleAll({0, 0}, 0.34f).empty());
 }
 
+
+// Probe circles against a box turned by 45 degrees (corner at distance 0.707 from its centre)
+// and a circle: inside, beside an edge, beside a corner and clear of each, by exact distances.
+TEST(PhysicsQueries, CircleProbeMeetsTurnedBoxesAndCirclesByExactDistance) {
+    Engine eng;
+    GameObject* diamond = makeBox(eng, "diamond", {0, 0}, {1, 1});
+    diamond->setRotation(45);
+    GameObject* round = eng.world().createObject("round");
+    round->setPosition({5, 0, 0});
+    round->addComponent<CircleCollider>(0.5f);
+    runSteps(eng, 1);
+
+    struct Case {
+        Vec2 centre;
+        float radius;
+        std::vector<std::string> found;
+    };
+    const float corner = std::sqrt(0.5f);
+    for (const Case& c : {Case{{0, 0}, 0.01f, {"diamond"}},                  // deep inside
+                          Case{{corner + 0.2f, 0}, 0.21f, {"diamond"}},      // reaches the right corner
+                          Case{{corner + 0.2f, 0}, 0.19f, {}},               // just short of it
+                          Case{{0.6f, 0.6f}, 0.36f, {"diamond"}},            // the upper-right edge is (1.2 − √0.5)/√2 ≈ 0.349 away
+                          Case{{0.6f, 0.6f}, 0.34f, {}},
+                          Case{{5.8f, 0}, 0.31f, {"round"}},                 // circle against circle
+                          Case{{5.8f, 0}, 0.29f, {}}}) {
+        EXPECT_EQ(namesOf(eng.physics().overlapCircleAll(c.centre, c.radius)), c.found)
+            << "at (" << c.centre.x << ", " << c.centre.y << ") r " << c.radius;
+    }
+}
 struct RayCase {
     const char* name;
     Vec2 origin, direction;
