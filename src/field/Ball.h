@@ -138,9 +138,15 @@ public:
     void StartFall();
     void CheckNearBreakable();
     void OpenBreakableBall();
+    // Power-ups.
+    Powerups PowerUp() const { return powerUp; }
+    // Stores the power-up and takes the Extra kind that carries it, with its decoration.
+    void setPowerUp(Powerups p);
+    void SetPower(Powerups p) { setPowerUp(p); }
     void ExecutePowerup(std::function<void()> callback);
     void FindLight(Ball* ball);
     void ExecutPowerupsAround(std::function<void()> callback);
+    bool executed = false;
     void FlyToTarget();
 
 protected:

@@ -238,39 +238,6 @@ void Ball::OpenBreakableBall() {
     if (auto* mark = getComponent<WaitForDestroyComponent>()) world().destroy(mark);
 }
 
-void Ball::FindLight(Ball* /*ball*/) {
-    // Lightning balls (a power-up) react to a landing next to them; plain fields have none.
-}
-
-void Ball::ExecutePowerup(std::function<void()> callback) {
-    // Balls without a power-up complete at once; the power-ups themselves come later. A ball
-    // whose power-up has run no longer holds the settling back.
-    if (auto* mark = getComponent<WaitForDestroyComponent>()) world().destroy(mark);
-    if (callback) callback();
-}
-
-void Ball::ExecutPowerupsAround(std::function<void()> callback) {
-    ExecutePowerup([h = engine::Handle<Ball>(this), callback] {
-        Ball* self = h.get();
-        if (!self || !self->ItemKind || self->ItemKind->itemType != ItemTypes::Simple) {
-            if (callback) callback();
-            return;
-        }
-        std::vector<Ball*> extras;
-        for (const auto& n : self->nearBalls)
-            if (Ball* b = n.get(); b && b != self && !b->Destroyed() && b->ItemKind && b->ItemKind->itemType == ItemTypes::Extra)
-                extras.push_back(b);
-        if (extras.empty()) {
-            if (callback) callback();
-            return;
-        }
-        for (Ball* b : extras) {
-            b->gameObject().addComponent<WaitForDestroyComponent>();
-            b->ExecutePowerup(callback);
-        }
-    });
-}
-
 // ---- falling ------------------------------------------------------------------------------------
 
 void Ball::StartFall() {

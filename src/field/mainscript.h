@@ -87,6 +87,8 @@ public:
     Ball* createFirstBall(engine::Vec3 vector3);
     // Exchanges the catapult ball and the next ball (the swap button).
     void ChangeBoost();
+    // Gives the ball in the catapult the power-up (a full lamp's tap).
+    void SetPower(Powerups powerup);
     void connectNearBallsGlobal();
     void SetColorsForNewBall();
     void GetColorsInGame();
