@@ -114,6 +114,10 @@ public:
     // Flight and seating.
     void StartBall(engine::Vec3 worldPos, Ball* targetBall_, bool touchTheBorder, bool loseMove);
     void StopBall(bool pulltoMesh, engine::GameObject* otherBall);
+    // The two side balls of a triple shot, along aim lines 1 and 2; they cost no move.
+    void FireTripleSideBalls();
+    // Ends a fired ball that left the field without a seat.
+    void LoseShot();
     Square* SetMesh(engine::Collider* obj, Square* busyMesh);
     void triggerEnter();
     void SwitchVelocity();
@@ -143,9 +147,18 @@ public:
     // Stores the power-up and takes the Extra kind that carries it, with its decoration.
     void setPowerUp(Powerups p);
     void SetPower(Powerups p) { setPowerUp(p); }
+    // Shows or hides the ball with its decorations (a burn or a flood covers it before removal).
+    void setShown(bool shown);
+    // The ball whose row a water ball floods (see the source for the order of the candidates).
+    Ball* WaterTarget();
     void ExecutePowerup(std::function<void()> callback);
     void FindLight(Ball* ball);
     void ExecutPowerupsAround(std::function<void()> callback);
+    // A boost bought for the launcher ball; the colour-ball boost makes it a wildcard.
+    void SetBoost(BoostType boostType);
+    static constexpr const char* kColorBoostArt = "icon_colorball";
+    // Whether a power-up ball of the field touches this one.
+    bool touchesPowerUpBall() const;
     bool executed = false;
     void FlyToTarget();
 

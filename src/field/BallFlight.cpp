@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Animator.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -65,7 +66,7 @@ void Ball::update() {
     const float y = gameObject().position().y;
     // Only a fired ball can get below the launcher; a waiting one is left to its launcher cell.
     if (y < -7 && launched) {
-        world().destroy(&gameObject());
+        LoseShot();
         return;
     }
     if (y > 10 && ms) {
@@ -92,7 +93,7 @@ void Ball::StartBall(engine::Vec3 worldPos_, Ball* targetBall_, bool touchTheBor
     NotSorting = false;
     touchTheBorder = touchTheBorder_;
     OnThrew.invoke();
-    // The extra balls of a triple shot belong to the power-ups.
+    if (ms) ms->ballsInFlight.emplace_back(this);
     engine::Vec3 aim = worldPos_;
     if (Ball* t = targetBall.get(); t && !touchTheBorder) aim = t->gameObject().position();
     launched = true;
@@ -126,6 +127,40 @@ void Ball::StartBall(engine::Vec3 worldPos_, Ball* targetBall_, bool touchTheBor
     startPos = pos;
     body->addForce({(target.x - dropTarget.x) * 10, (target.y - dropTarget.y) * 10});
     startCoroutine(DetectSquare(speed));
+    if (ms && powerUp == Powerups::TRIPLE && ms->lauchingBall.get() == this) FireTripleSideBalls();
+}
+
+void Ball::FireTripleSideBalls() {
+    mainscript* ms = mainscript::Instance;
+    creatorBall* builder = ms ? ms->creatorBall.get() : nullptr;
+    if (!builder) return;
+    for (int i = 1; i <= 2; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        Ball* side = builder->createBall(gameObject().position(), ItemColor::random, false, 1, nullptr);
+        if (!side) continue;
+        side->SetupBall(true, 1, ItemKind);
+        side->setItemKind(ItemKind);
+        side->num = i;
+        side->newBall = true;
+        if (engine::Animator* a = side->anim.get()) a->setEnabled(false);
+        side->setPowerUp(Powerups::TRIPLE);
+        if (auto* circle = side->getComponent<engine::CircleCollider>()) circle->setEnabled(false);
+        const engine::Vec2 aim = ms->collidingPoints[n];
+        side->StartBall({aim, 0}, ms->BallOnLine[n].get(), ms->touchTheBorder[n], false);
+    }
+}
+
+void Ball::LoseShot() {
+    // A fired ball that leaves the field without a seat still ends its shot: the field settles and
+    // the next ball comes up.
+    mainscript* ms = mainscript::Instance;
+    if (newBall) {
+        newBall = false;
+        if (ms) ms->BallOnLine[static_cast<std::size_t>(num)] = nullptr;
+        setDestroyed(true);
+        if (ms) ms->SeekAndDestroyAloneBall();
+    }
+    world().destroy(&gameObject());
 }
 
 void Ball::fixedUpdate() {
@@ -161,6 +196,7 @@ void Ball::triggerEnter() {
     if (p.y <= bottomBorder && target.y < 0) {
         ExplEffect();
         StopBall(false, nullptr);
+        LoseShot();
         return;
     }
     if (p.x <= leftBorder && target.x < 0) SwitchVelocity();
@@ -388,9 +424,12 @@ engine::Task Ball::HitRipple(engine::Vec3 newBallPos, float force) {
 
 void Ball::AfterStopBall() {
     DestroyMatchColors();
-    ExecutPowerupsAround([h = engine::Handle<Ball>(this)] {
-        if (Ball* b = h.get()) b->DestroyMatchColors();
-    });
+    // The group search runs again only after a power-up has changed the field: with none to run it
+    // would find the group being removed a second time.
+    if (powerUp != Powerups::NONE || touchesPowerUpBall())
+        ExecutPowerupsAround([h = engine::Handle<Ball>(this)] {
+            if (Ball* b = h.get()) b->DestroyMatchColors();
+        });
     if (ItemKind && ItemKind->itemType == ItemTypes::Simple) CheckNearBreakable();
     if (mainscript* ms = mainscript::Instance) ms->BallOnLine[static_cast<std::size_t>(num)] = nullptr;
     newBall = false;

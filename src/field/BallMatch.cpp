@@ -343,12 +343,6 @@ engine::Task mainscript::DestroyCor(std::vector<engine::Handle<Ball>> b, std::sh
     if (callback) callback();
 }
 
-void mainscript::DestroySingle(engine::GameObject* obj, float /*speed*/) {
-    if (!obj) return;
-    // Lightning balls (tag "light") come with the power-ups.
-    if (Ball* b = obj->getComponent<Ball>()) b->destroy(false, nullptr, {});
-}
-
 void mainscript::destroyAllballs() {
     engine::GameObject* balls = Balls.get();
     if (!balls) return;
@@ -389,6 +383,9 @@ engine::Task mainscript::SettleSequence() {
         return std::all_of(marks.begin(), marks.end(), [](const WaitForDestroyComponent* m) { return m->isDestroyed(); });
     };
     co_await engine::until(noneMarked);
+    // The other balls of a triple shot may still be flying.
+    co_await engine::until([this] { return !anyBallInFlight(); });
+    ballsInFlight.clear();
     newBall = nullptr;
     if (GameEvent::GameStatus() == GameState::BlockedGame) GameEvent::setGameStatus(GameState::Playing);
     SetColorsForNewBall();

@@ -89,6 +89,15 @@ public:
     void ChangeBoost();
     // Gives the ball in the catapult the power-up (a full lamp's tap).
     void SetPower(Powerups powerup);
+    // Power-up effects, each a timed sequence on the controller that ends with its callback.
+    void DestroyAround(Ball* thisBall, int radius, std::function<void()> callback);
+    void GrowEffectPub(Ball* thisBall, std::function<void()> callback);
+    void DestroyLine(Ball* ball, bool waterEffect, std::function<void()> callback);
+    // The balls on the horizontal line through ball, ball first.
+    std::vector<Ball*> GetLine(Ball* ball);
+    // Balls fired and not yet seated or gone; the settling waits for them (a triple shot's three).
+    std::vector<engine::Handle<Ball>> ballsInFlight;
+    bool anyBallInFlight() const;
     void connectNearBallsGlobal();
     void SetColorsForNewBall();
     void GetColorsInGame();
@@ -128,6 +137,9 @@ private:
     engine::Task SettleSequence();
     engine::Task BindBallsSequence();
     engine::Task ExtraTimerSequence(float sec, bool dowhile, std::function<void()> callback);
+    engine::Task DestroyAroundCor(engine::Handle<Ball> thisBall, int radius, std::function<void()> callback);
+    engine::Task GrowEffect(engine::Handle<Ball> thisBall, std::function<void()> callback);
+    engine::Task WaterEffectCor(engine::Handle<Ball> target, std::vector<Square*> squares, std::function<void()> callback);
     bool removalPending() const;
 
     int _ComboCount = 0;

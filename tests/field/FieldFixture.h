@@ -5,6 +5,7 @@
 
 #include "content/Scenes.h"
 #include "engine/Engine.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 
 namespace field::testing {

@@ -23,19 +23,12 @@
 #include "field/Square.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
-#include "field/FieldFixture.h"
+#include "field/ShotFixture.h"
 
 namespace field {
 namespace {
 
 using engine::Vec2;
-
-engine::EngineConfig config() {
-    engine::EngineConfig c;
-    c.assetDir = GLIMMER_SOURCE_ASSETS;
-    c.seed = 5;
-    return c;
-}
 
 constexpr int kBlue = 1, kGreen = 2, kRed = 3, kPet = 9;
 
@@ -46,57 +39,7 @@ std::string level(int rows, Code code) {
            testing::gridRows(rows, [&code](int r, int c) { return r == 0 && c == 0 ? kPet : code(r, c); });
 }
 
-class ShotTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        LevelData::ResetToInitialValues();
-        mainscript::StopControl = false;
-        Ball::OnDestroy.removeListener(listener_);
-    }
-
-    void play(const std::string& text) {
-        testing::openLevelText(engine_, text);
-        ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
-        engine_.runFrames(40);
-        ASSERT_NE(mainscript::Instance, nullptr);
-        ASSERT_NE(catapultBall(), nullptr);
-    }
-
-    Ball* catapultBall() {
-        engine::GameObject* o = engine_.world().find("boxCatapult");
-        return o ? o->getComponent<Square>()->Busy() : nullptr;
-    }
-    Ball* ballAt(int row, int col) {
-        for (engine::GameObject* o : engine_.world().findAllWithTag("Mesh"))
-            if (auto* sq = o->getComponent<Square>(); sq && sq->row == row && sq->col == col) return sq->Busy();
-        return nullptr;
-    }
-    void shoot(Vec2 at) {
-        engine_.input().pointerDown(at);
-        engine_.runFrames(3);
-        engine_.input().pointerUp();
-        engine_.runFrames(1);
-    }
-    void stepOnce() {
-        const std::int64_t steps = engine_.physicsStepCount();
-        while (engine_.physicsStepCount() == steps) engine_.frame();
-    }
-    void settle() {
-        ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing && !mainscript::Instance->newBall; }, 10));
-    }
-    // Records, for every ball whose removal begins, the physics step and the colour.
-    struct Removal {
-        std::int64_t step;
-        ItemColor color;
-    };
-    void recordRemovals() {
-        listener_ = Ball::OnDestroy.addListener([this](ItemColor c) { removals_.push_back({engine_.physicsStepCount(), c}); });
-    }
-
-    engine::Engine engine_{config()};
-    std::vector<Removal> removals_;
-    int listener_ = 0;
-};
+using ShotTest = testing::ShotFixture;
 
 TEST_F(ShotTest, ReleaseOutsideTheFiringBandOrWhileUnsettledDoesNotFire) {
     play(level(2, [](int, int) { return kBlue; }));
@@ -146,7 +89,7 @@ TEST_F(ShotTest, RedLandingByTwoRedsRemovesThreeOneStepApartWithRisingScores) {
     EXPECT_EQ(mainscript::Score - before, 20 + 30 + 40);
     EXPECT_FALSE(leftH);
     EXPECT_FALSE(rightH);
-    EXPECT_EQ(mainscript::Instance->ComboCount(), 2);  // the group search runs twice for a plain ball
+    EXPECT_EQ(mainscript::Instance->ComboCount(), 1);  // one group found, one combo step
 }
 
 TEST_F(ShotTest, RedLandingByOneRedRemovesNothingAndResetsTheCombo) {
@@ -314,6 +257,24 @@ TEST_F(ShotTest, RescuedPetFliesToTheGoalIconAndCountsOnce) {
     EXPECT_TRUE(engine_.runUntil([&] { return !h; }, 1.0f));
     EXPECT_EQ(LevelData::GetTargetCount(), count + 1);
     EXPECT_EQ(mainscript::Score, score);
+}
+
+}  // namespace
+}  // namespace field
+
+namespace field {
+namespace {
+
+TEST_F(ShotTest, FiredBallThatLeavesTheFieldWithoutASeatStillEndsTheShot) {
+    play(level(1, [](int, int c) { return c == 5 ? kBlue : 0; }));
+    Ball* shot = catapultBall();
+    const engine::Handle<Ball> shotH(shot);
+    // Straight down past the launcher: it reaches the bottom edge without touching a ball.
+    shot->StartBall({shot->gameObject().position().x, -9, 0}, nullptr, false, true);
+    ASSERT_EQ(flow::GameEvent::GameStatus(), flow::GameState::BlockedGame);
+    settle();
+    EXPECT_FALSE(shotH);
+    ASSERT_TRUE(engine_.runUntil([this] { return catapultBall() != nullptr; }, 5));
 }
 
 }  // namespace
