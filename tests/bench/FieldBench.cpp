@@ -6,6 +6,10 @@
 //                goal and star checks and the progress value), without the rest of the frame
 //   aim line     one aim-line computation on that field, the pointer alternating between two aims
 //                that bounce off the right wall
+//   shot frame   one whole frame of game logic (no drawing) over the first 60 frames after a shot is
+//                fired while a removal of 60 balls runs on that field (one ball per physics step, so
+//                it lasts all 60 frames; the ball flies, lands and is matched meanwhile); loading and
+//                arming the next shot are left out
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +20,12 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
+#include "field/Ball.h"
 #include "field/DrawLine.h"
+#include "field/Square.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "flow/GameEvent.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
 
@@ -103,5 +112,51 @@ void BM_AimLineComputation(benchmark::State& state) {
     engine::Log::setEnabled(true);
 }
 BENCHMARK(BM_AimLineComputation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Fires the catapult ball up the middle and starts removing the 60 balls of rows 60 to 65.
+bool armShotAndRemoval(engine::Engine& eng) {
+    engine::GameObject* catapult = eng.world().find("boxCatapult");
+    field::Ball* shot = catapult ? catapult->getComponent<field::Square>()->Busy() : nullptr;
+    field::mainscript* ms = field::mainscript::Instance;
+    if (!shot || !ms) return false;
+    std::vector<field::Ball*> group;
+    for (engine::GameObject* o : eng.world().findAllWithTag("Mesh")) {
+        auto* sq = o->getComponent<field::Square>();
+        if (sq && sq->row >= 60 && sq->row < 66 && sq->Busy() && group.size() < 60) group.push_back(sq->Busy());
+    }
+    shot->StartBall({0.2f, 5, 0}, nullptr, false, true);
+    ms->destroyBallsArray(group, 0.00001f, false, {});
+    return group.size() == 60;
+}
+
+void BM_FieldShotFrame(benchmark::State& state) {
+    engine::Log::setEnabled(false);
+    engine::Engine eng(config());
+    content::registerScenes(eng.world());
+    const std::string text = fullLevel();
+    int framesLeft = 0;
+    for (auto _ : state) {
+        if (framesLeft == 0) {
+            state.PauseTiming();
+            openLevel(eng, text);
+            eng.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10);
+            eng.runFrames(40);
+            if (!armShotAndRemoval(eng)) {
+                state.SkipWithError("no shot or too few balls to remove");
+                break;
+            }
+            framesLeft = 60;  // the flight and the removal both last longer than this
+            state.ResumeTiming();
+        }
+        eng.frame();
+        --framesLeft;
+    }
+    engine::Log::setEnabled(true);
+}
+BENCHMARK(BM_FieldShotFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
