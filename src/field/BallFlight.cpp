@@ -154,7 +154,7 @@ void Ball::LoseShot() {
     // A fired ball that leaves the field without a seat still ends its shot: the field settles and
     // the next ball comes up.
     mainscript* ms = mainscript::Instance;
-    if (newBall) {
+    if (newBall && !square) {
         newBall = false;
         if (ms) ms->BallOnLine[static_cast<std::size_t>(num)] = nullptr;
         setDestroyed(true);
@@ -314,6 +314,9 @@ engine::Task Ball::pullToMesh(engine::Handle<engine::GameObject> otherBall, std:
                 if (auto* mover = getComponent<bouncer>()) mover->offset = chosen->offset;
             }
             if (findMesh) radius += 0.2f;
+            // The ball stopped away from the cells opened for its aim (it met another ball on the
+            // way): open them all, or it would search for ever.
+            if (findMesh && radius > 0.7f && ms && ms->creatorBall) ms->creatorBall->EnableGridColliders();
             co_await engine::physicsStep();
         }
     }

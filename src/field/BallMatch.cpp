@@ -107,12 +107,23 @@ void Ball::connectNearBalls() {
     }
 }
 
+bool Ball::touchesCentreBall() const {
+    const engine::Vec3 here = gameObject().position();
+    return std::any_of(nearBalls.begin(), nearBalls.end(), [&here](const engine::Handle<Ball>& h) {
+        const Ball* n = h.get();
+        return n && n->gameObject().compareTag("centerball") && distance(here, n->gameObject().position()) <= 0.9f;
+    });
+}
+
 bool Ball::checkNearestBall(std::vector<Ball*>& b) {
     mainscript* ms = mainscript::Instance;
     if (!ms) return true;
     engine::GameObject* top = ms->TopBorder.get();
     const float topY = top ? top->position().y : 1000.0f;
-    if (topY - gameObject().position().y <= 0.5f || contains(ms->controlArray, this)) {
+    // A round field turns about its centre ball and hangs from it; other fields hang from the top.
+    const bool held = LevelData::GetTarget() == TargetType::Round ? touchesCentreBall()
+                                                                   : topY - gameObject().position().y <= 0.5f;
+    if (held || contains(ms->controlArray, this)) {
         for (Ball* x : b)
             if (!contains(ms->controlArray, x)) ms->controlArray.push_back(x);
         b.clear();
@@ -151,6 +162,12 @@ void Ball::destroy(bool destroyAnyway, const std::vector<Powerups>* disablePower
     destroyStarted = true;
     setDestroyed(true);
     mainscript* ms = mainscript::Instance;
+    // A fired ball removed before it found a seat (a bad cell, a black hole, an empty field) still
+    // ends its shot.
+    if (launched && newBall && !square && ms) {
+        newBall = false;
+        ms->SeekAndDestroyAloneBall();
+    }
     const TargetType goal = LevelData::GetTarget();
     if (goal == TargetType::RescuePets && isTarget) {
         if (sprite) sprite->setVisible(true);

@@ -1,0 +1,293 @@
+#include "AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
+#include "engine/Pressable.h"
+#include "engine/World.h"
+#include "field/Ball.h"
+#include "field/DrawLine.h"
+#include "field/ItemKind.h"
+#include "field/LevelData.h"
+#include "field/Square.h"
+#include "field/mainscript.h"
+#include "flow/GameEvent.h"
+
+namespace autoplay {
+
+using engine::Vec2;
+using field::Ball;
+using field::Square;
+using flow::GameState;
+
+namespace {
+
+constexpr float kSwapWait = 0.5f;
+
+GameState state() { return flow::GameEvent::GameStatus(); }
+
+bool isWon(GameState s) { return s == GameState::WinProccess || s == GameState::WinBanner || s == GameState::WinMenu; }
+bool isLost(GameState s) { return s == GameState::OutOfMoves || s == GameState::PreFailed || s == GameState::GameOver; }
+
+Square* squareOf(engine::World& world, const char* name) {
+    engine::GameObject* o = world.find(name);
+    return o ? o->getComponent<Square>() : nullptr;
+}
+
+bool matchable(const Ball& b) {
+    return b.ItemKind && (b.ItemKind->itemType == field::ItemTypes::Simple || b.ItemKind->itemType == field::ItemTypes::Cub);
+}
+
+// The field as cells: positions, the balls in them and which cells touch.
+struct Field {
+    std::vector<Square*> cells;
+    std::vector<std::vector<int>> touching;
+    float spacing = 1;
+
+    explicit Field(engine::World& world) {
+        for (engine::GameObject* o : world.findAllWithTag("Mesh"))
+            if (auto* sq = o->getComponent<Square>(); sq && !o->isDestroyed()) cells.push_back(sq);
+        float best = 10;
+        for (std::size_t i = 0; i + 1 < cells.size(); ++i)
+            if (cells[i]->row == cells[i + 1]->row) best = std::min(best, distance(pos(i), pos(i + 1)));
+        spacing = best;
+        touching.resize(cells.size());
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            for (std::size_t j = i + 1; j < cells.size(); ++j)
+                if (distance(pos(i), pos(j)) < spacing * 1.2f) {
+                    touching[i].push_back(static_cast<int>(j));
+                    touching[j].push_back(static_cast<int>(i));
+                }
+    }
+    Vec2 pos(std::size_t i) const { return cells[i]->gameObject().position().xy(); }
+    Ball* ball(std::size_t i) const {
+        Ball* b = cells[i]->Busy();
+        return b && !b->Destroyed() ? b : nullptr;
+    }
+    int freeCellNear(Vec2 p) const {
+        int best = -1;
+        float bestD = spacing * 1.3f;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (ball(i)) continue;
+            const float d = distance(pos(i), p);
+            if (d < bestD) {
+                bestD = d;
+                best = static_cast<int>(i);
+            }
+        }
+        return best;
+    }
+};
+
+// How good a landing next to `probe` is for a ball of `colour`: the balls it removes and drops,
+// the goal balls most; a landing that removes nothing is worth a little per ball it joins.
+float valueOfLanding(const Field& field, Vec2 probe, int colour) {
+    const int landing = field.freeCellNear(probe);
+    if (landing < 0) return -1;
+    // The group of the shot's colour the landing joins.
+    std::set<int> group;
+    std::deque<int> open{landing};
+    std::set<int> seen{landing};
+    while (!open.empty()) {
+        const int i = open.front();
+        open.pop_front();
+        for (int j : field.touching[static_cast<std::size_t>(i)]) {
+            if (seen.count(j)) continue;
+            seen.insert(j);
+            Ball* b = field.ball(static_cast<std::size_t>(j));
+            if (b && matchable(*b) && static_cast<int>(b->color()) == colour) {
+                group.insert(j);
+                open.push_back(j);
+            }
+        }
+    }
+    const bool removes = group.size() >= 2;
+    // What would still hang from the top (or from the centre ball of a round field) without it.
+    std::set<int> held;
+    if (removes) {
+        const bool round = field::LevelData::GetTarget() == field::TargetType::Round;
+        std::deque<int> from;
+        for (std::size_t i = 0; i < field.cells.size(); ++i) {
+            Ball* b = field.ball(i);
+            if (!b || group.count(static_cast<int>(i))) continue;
+            if (round ? b->gameObject().compareTag("centerball") : field.cells[i]->row == 0) {
+                held.insert(static_cast<int>(i));
+                from.push_back(static_cast<int>(i));
+            }
+        }
+        while (!from.empty()) {
+            const int i = from.front();
+            from.pop_front();
+            for (int j : field.touching[static_cast<std::size_t>(i)])
+                if (!held.count(j) && !group.count(j) && field.ball(static_cast<std::size_t>(j))) {
+                    held.insert(j);
+                    from.push_back(j);
+                }
+        }
+    }
+    float value = removes ? 0 : 0.3f * static_cast<float>(group.size());
+    const field::TargetType target = field::LevelData::GetTarget();
+    for (std::size_t i = 0; i < field.cells.size(); ++i) {
+        Ball* b = field.ball(i);
+        if (!b || !removes) continue;
+        const bool goes = group.count(static_cast<int>(i)) || !held.count(static_cast<int>(i));
+        if (!goes) continue;
+        value += 1;
+        if (b->isTarget) value += target == field::TargetType::RescuePets ? 8.0f : 4.0f;
+    }
+    // Between equal landings, the higher one (nearer the goals) is better.
+    value += 0.01f * field.pos(static_cast<std::size_t>(landing)).y;
+    return value;
+}
+
+}  // namespace
+
+std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Goal goal) {
+    engine::World& world = engine_.world();
+    field::mainscript* ms = field::mainscript::Instance;
+    Square* catapult = squareOf(world, "boxCatapult");
+    Square* source = catapultBall ? catapult : squareOf(world, "boxSecond");
+    Ball* shot = source ? source->Busy() : nullptr;
+    if (!ms || !catapult || !shot) return std::nullopt;
+    const Vec2 from = catapult->gameObject().position().xy();
+    engine::Physics& physics = engine_.physics();
+    const engine::LayerMask mask = engine::layerBit(Ball::kBallLayer) | engine::layerBit(field::DrawLine::kBorderLayer);
+    const Field field(world);
+    std::optional<Landing> best;
+    for (int step = 0; step <= 64; ++step) {
+        const float degrees = 24.0f + 2.0f * static_cast<float>(step);
+        const float a = degrees * 3.14159265f / 180.0f;
+        Vec2 dir{std::cos(a), std::sin(a)};
+        const Vec2 aim = from + dir * 4.0f;
+        if (aim.y <= ms->lowerLineAngle + 0.05f || aim.y >= 5.9f) continue;
+        // Follow the line: off at most one side wall, to the first ball or the top edge.
+        Vec2 start = from;
+        std::optional<Vec2> probe;
+        for (int leg = 0; leg < 2 && !probe; ++leg) {
+            bool turned = false;
+            for (const engine::RaycastHit& hit : physics.linecastAll(start + dir * 0.05f, start + dir * 40.0f, mask)) {
+                const engine::GameObject& o = hit.collider->gameObject();
+                if (o.layer() == Ball::kBallLayer) {
+                    if (&o == &shot->gameObject()) continue;
+                    probe = hit.point - dir * (0.45f * 1.0f);
+                    break;
+                }
+                if (o.name() == "GameOverBorder" || o.name() == "borderForRoundedLevels") continue;
+                if (o.name() == "TopBorder") {
+                    probe = hit.point - Vec2{0, 0.3f};
+                    break;
+                }
+                start = hit.point;
+                dir = {-dir.x, dir.y};
+                turned = true;
+                break;
+            }
+            if (!turned) break;
+        }
+        // A line that meets nothing is a wasted shot: the best there is when playing to lose.
+        if (!probe && goal == Goal::Win) continue;
+        const float value = probe ? valueOfLanding(field, *probe, static_cast<int>(shot->color())) : -0.5f;
+        if (value < 0) continue;
+        // Playing to lose takes the landing that does the least.
+        const bool better = !best || (goal == Goal::Win ? value > best->value : value < best->value);
+        if (better) best = Landing{aim, value};
+    }
+    return best;
+}
+
+bool AutoPlayer::waitUntilReady() {
+    // Mirrors the script's `until Playing` and `wait`.
+    while (state() != GameState::Playing) {
+        if (isWon(state()) || isLost(state())) return false;
+        engine_.frame();
+        if (engine_.unscaledTime() > 60 * 60) return false;
+    }
+    const float end = engine_.unscaledTime() + kSettleWait;
+    const auto endUs = static_cast<std::int64_t>(std::llround(static_cast<double>(end) * 1e6));
+    while (static_cast<std::int64_t>(std::llround(static_cast<double>(engine_.unscaledTime()) * 1e6)) < endUs) engine_.frame();
+    return state() == GameState::Playing;
+}
+
+Vec2 AutoPlayer::asScripted(Vec2 aim) {
+    // The aim as a script line writes it and the driver reads it back.
+    char x[32], y[32];
+    std::snprintf(x, sizeof x, "%.4f", static_cast<double>(aim.x));
+    std::snprintf(y, sizeof y, "%.4f", static_cast<double>(aim.y));
+    return {std::stof(x), std::stof(y)};
+}
+
+void AutoPlayer::fire(Vec2 aim) {
+    engine::Input& input = engine_.input();
+    input.pointerDown(aim);
+    engine_.frame();
+    input.pointerMove(aim);
+    input.pointerUp();
+    engine_.frame();
+}
+
+PlayResult AutoPlayer::play(Goal goal, int maxShots) {
+    PlayResult result;
+    for (int n = 0; n < maxShots; ++n) {
+        if (!waitUntilReady()) break;
+        std::optional<Landing> now = bestLanding(true, goal);
+        if (!now) break;
+        Shot shot{now->aim, false};
+        if (goal == Goal::Win) {
+            const std::optional<Landing> next = bestLanding(false, goal);
+            engine::GameObject* change = engine_.world().find("Change");
+            auto* button = change ? change->getComponent<engine::Pressable>() : nullptr;
+            if (next && next->value > now->value + 0.5f && button && button->isActiveAndEnabled() && button->interactable()) {
+                button->press();
+                engine_.frame();
+                const float end = engine_.unscaledTime() + kSwapWait;
+                const auto endUs = static_cast<std::int64_t>(std::llround(static_cast<double>(end) * 1e6));
+                while (static_cast<std::int64_t>(std::llround(static_cast<double>(engine_.unscaledTime()) * 1e6)) < endUs)
+                    engine_.frame();
+                if (std::optional<Landing> swapped = bestLanding(true, goal)) shot = {swapped->aim, true};
+            }
+        }
+        shot.aim = asScripted(shot.aim);
+        fire(shot.aim);
+        result.shots.push_back(shot);
+    }
+    // Let the end play out to its menu state.
+    for (int i = 0; i < 60 * 20 && !(state() == GameState::WinMenu || isLost(state())); ++i) engine_.frame();
+    const GameState end = state();
+    result.finalState = std::string(flow::gameStateName(end));
+    result.won = isWon(end);
+    result.lost = isLost(end);
+    result.score = field::mainscript::Score;
+    result.stars = field::mainscript::Instance ? field::mainscript::Instance->stars : 0;
+    return result;
+}
+
+std::string AutoPlayer::script(const PlayResult& result) {
+    std::ostringstream out;
+    char line[96];
+    for (const Shot& s : result.shots) {
+        out << "until Playing 60\n";
+        std::snprintf(line, sizeof line, "wait %.2f\n", static_cast<double>(kSettleWait));
+        out << line;
+        if (s.swapFirst) {
+            out << "click Change\n";
+            std::snprintf(line, sizeof line, "wait %.2f\n", static_cast<double>(kSwapWait));
+            out << line;
+        }
+        std::snprintf(line, sizeof line, "shoot %.4f %.4f\n", static_cast<double>(s.aim.x), static_cast<double>(s.aim.y));
+        out << line;
+    }
+    return out.str();
+}
+
+}  // namespace autoplay

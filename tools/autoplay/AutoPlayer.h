@@ -1,0 +1,67 @@
+#pragma once
+// An automated player for the shipped levels. It plays the real game scene through the pointer, as
+// a player would: for every shot it follows the aim line a pointer would give (straight or off one
+// side wall) to the ball or top edge it meets, takes the free cell there as the landing cell, and
+// scores the landing by the balls it would remove and drop and by the level's goal. It may swap the
+// launcher balls when the next one lands better, and it can also play to lose (shots into the
+// empty side of the field).
+//
+// Every step uses fixed waits, so a run is one script of `shoot`, `click Change`, `until Playing`
+// and `wait` lines that the scripted driver replays to the same end.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace autoplay {
+
+enum class Goal { Win, Lose };
+
+struct Shot {
+    engine::Vec2 aim;
+    bool swapFirst = false;
+};
+
+struct PlayResult {
+    std::vector<Shot> shots;
+    std::string finalState;  // the game state name at the end
+    bool won = false;
+    bool lost = false;
+    int score = 0;
+    int stars = 0;
+};
+
+class AutoPlayer {
+public:
+    explicit AutoPlayer(engine::Engine& engine) : engine_(engine) {}
+
+    // Plays the level already open in the engine's game scene until it is won or lost, or until
+    // `maxShots` shots have been fired.
+    PlayResult play(Goal goal, int maxShots = 80);
+
+    // The script lines that replay `result` from the level's opening (after `until Playing`).
+    static std::string script(const PlayResult& result);
+
+    // Seconds waited after every shot has settled, before the next decision.
+    static constexpr float kSettleWait = 0.8f;
+
+private:
+    struct Landing {
+        engine::Vec2 aim;
+        float value = -1;
+    };
+    std::optional<Landing> bestLanding(bool catapultBall, Goal goal);
+    static engine::Vec2 asScripted(engine::Vec2 aim);
+    bool waitUntilReady();
+    void fire(engine::Vec2 aim);
+
+    engine::Engine& engine_;
+};
+
+}  // namespace autoplay
