@@ -43,7 +43,11 @@ std::string level(const std::string& keywords, int rows, Code code) {
 
 class FieldBuildTest : public ::testing::Test {
 protected:
-    void TearDown() override { LevelData::ResetToInitialValues(); }
+    // A test that ends before the level plays must not leave its listener on the static event.
+    void TearDown() override {
+        flow::GameEvent::OnStatus.removeListener(listener_);
+        LevelData::ResetToInitialValues();
+    }
 
     void open(const std::string& text) {
         testing::openLevelText(engine_, text);

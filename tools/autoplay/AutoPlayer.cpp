@@ -213,10 +213,25 @@ bool AutoPlayer::waitUntilReady() {
         engine_.frame();
         if (engine_.unscaledTime() > 60 * 60) return false;
     }
-    const float end = engine_.unscaledTime() + kSettleWait;
+    waitSeconds(kSettleWait);
+    return state() == GameState::Playing;
+}
+
+void AutoPlayer::waitSeconds(float seconds) {
+    // As the driver's `wait`: to the microsecond on the unscaled clock.
+    const float end = engine_.unscaledTime() + seconds;
     const auto endUs = static_cast<std::int64_t>(std::llround(static_cast<double>(end) * 1e6));
     while (static_cast<std::int64_t>(std::llround(static_cast<double>(engine_.unscaledTime()) * 1e6)) < endUs) engine_.frame();
-    return state() == GameState::Playing;
+}
+
+bool AutoPlayer::pressIfShowing(const char* name, float thenWait) {
+    engine::GameObject* o = engine_.world().find(name);
+    auto* button = o ? o->getComponent<engine::Pressable>() : nullptr;
+    if (!button || !button->isActiveAndEnabled() || !button->interactable()) return false;
+    button->press();
+    engine_.frame();
+    waitSeconds(thenWait);
+    return true;
 }
 
 Vec2 AutoPlayer::asScripted(Vec2 aim) {
@@ -240,22 +255,14 @@ PlayResult AutoPlayer::play(Goal goal, int maxShots) {
     PlayResult result;
     for (int n = 0; n < maxShots; ++n) {
         if (!waitUntilReady()) break;
+        const bool closedTutorial = pressIfShowing("TutorialClose", kSwapWait);
         std::optional<Landing> now = bestLanding(true, goal);
         if (!now) break;
-        Shot shot{now->aim, false};
+        Shot shot{now->aim, false, closedTutorial};
         if (goal == Goal::Win) {
             const std::optional<Landing> next = bestLanding(false, goal);
-            engine::GameObject* change = engine_.world().find("Change");
-            auto* button = change ? change->getComponent<engine::Pressable>() : nullptr;
-            if (next && next->value > now->value + 0.5f && button && button->isActiveAndEnabled() && button->interactable()) {
-                button->press();
-                engine_.frame();
-                const float end = engine_.unscaledTime() + kSwapWait;
-                const auto endUs = static_cast<std::int64_t>(std::llround(static_cast<double>(end) * 1e6));
-                while (static_cast<std::int64_t>(std::llround(static_cast<double>(engine_.unscaledTime()) * 1e6)) < endUs)
-                    engine_.frame();
-                if (std::optional<Landing> swapped = bestLanding(true, goal)) shot = {swapped->aim, true};
-            }
+            if (next && next->value > now->value + 0.5f && pressIfShowing("Change", kSwapWait))
+                if (std::optional<Landing> swapped = bestLanding(true, goal)) shot = {swapped->aim, true, closedTutorial};
         }
         shot.aim = asScripted(shot.aim);
         fire(shot.aim);
@@ -279,6 +286,11 @@ std::string AutoPlayer::script(const PlayResult& result) {
         out << "until Playing 60\n";
         std::snprintf(line, sizeof line, "wait %.2f\n", static_cast<double>(kSettleWait));
         out << line;
+        if (s.closeTutorialFirst) {
+            out << "click TutorialClose\n";
+            std::snprintf(line, sizeof line, "wait %.2f\n", static_cast<double>(kSwapWait));
+            out << line;
+        }
         if (s.swapFirst) {
             out << "click Change\n";
             std::snprintf(line, sizeof line, "wait %.2f\n", static_cast<double>(kSwapWait));

@@ -26,6 +26,7 @@ enum class Goal { Win, Lose };
 struct Shot {
     engine::Vec2 aim;
     bool swapFirst = false;
+    bool closeTutorialFirst = false;  // the tutorial panel was showing and was closed
 };
 
 struct PlayResult {
@@ -59,6 +60,8 @@ private:
     std::optional<Landing> bestLanding(bool catapultBall, Goal goal);
     static engine::Vec2 asScripted(engine::Vec2 aim);
     bool waitUntilReady();
+    bool pressIfShowing(const char* button, float thenWait);
+    void waitSeconds(float seconds);
     void fire(engine::Vec2 aim);
 
     engine::Engine& engine_;
