@@ -9,6 +9,9 @@
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
 #include "content/GameScene.h"
+#include "content/Lamps.h"
+#include "content/MapScene.h"
+#include "content/Menus.h"
 #include "content/Scenes.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
@@ -22,6 +25,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Snapshot.h"
+#include "flow/SettingsPanel.h"
 #include "flow/SoundBase.h"
 
 namespace app {
@@ -101,7 +105,7 @@ int Game::run() {
     displayConfig.headless = options_.headless;
     displayConfig.width = options_.width;
     displayConfig.height = options_.height;
-    displayConfig.fullscreen = options_.fullscreen;
+    displayConfig.fullscreen = options_.fullscreen || (!options_.headless && flow::SettingsPanel::fullscreenOn());
     if (!display.open(displayConfig) && !options_.headless) {
         std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";
         return kExitFailed;
@@ -121,6 +125,13 @@ int Game::run() {
     struct GraphicsReset {
         ~GraphicsReset() { engine::Canvas::setGraphics(nullptr); }
     } graphicsReset;
+    // The settings panel's fullscreen switch.
+    flow::SettingsPanel::setFullscreenSwitch([&display](bool on) {
+        if (!display.headless()) display.setFullscreen(on);
+    });
+    struct FullscreenReset {
+        ~FullscreenReset() { flow::SettingsPanel::setFullscreenSwitch({}); }
+    } fullscreenReset;
     engine::Button::setClickSound([] {
         if (auto* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->click);
     });
@@ -131,6 +142,9 @@ int Game::run() {
     engine::Snapshot snapshot;
     addEngineFields(snapshot, engine);
     content::addGameSnapshotFields(snapshot, engine.world());
+    content::addMapSnapshotFields(snapshot, engine.world());
+    content::addLampSnapshotFields(snapshot, engine.world());
+    content::addMenuSnapshotFields(snapshot);
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;

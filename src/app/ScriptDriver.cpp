@@ -1,9 +1,12 @@
 #include "app/ScriptDriver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <fstream>
 
 #include "app/Expect.h"
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Pressable.h"
 
@@ -52,6 +55,45 @@ bool ScriptDriver::advanceSeconds(double seconds) {
 
 namespace {
 float number(const std::string& s) { return std::stof(s); }
+
+// Where an object is drawn: its canvas's place in the drawing order, then its path of sibling
+// indices. Of two objects, the one with the greater key is drawn later, on top.
+std::vector<long> drawKey(engine::GameObject* o) {
+    std::vector<long> path;
+    for (engine::GameObject* at = o; at; at = at->parent()) {
+        const engine::GameObject* parent = at->parent();
+        if (!parent) break;
+        const auto& siblings = parent->children();
+        path.insert(path.begin(), static_cast<long>(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
+    }
+    long canvasOrder = -1;
+    if (engine::UiSystem* ui = engine::UiSystem::instance()) {
+        const auto canvases = ui->canvases();
+        const auto* canvas = o->root()->getComponent<engine::Canvas>();
+        if (auto it = std::find(canvases.begin(), canvases.end(), canvas); canvas && it != canvases.end())
+            canvasOrder = static_cast<long>(it - canvases.begin());
+    }
+    path.insert(path.begin(), canvasOrder);
+    return path;
+}
+
+// The pressable button of that name the player sees: among the active ones (several panels can
+// carry a button of the same name), the one drawn on top.
+engine::Pressable* visibleButton(engine::World& world, const std::string& name) {
+    engine::Pressable* best = nullptr;
+    std::vector<long> bestKey;
+    for (const auto& o : world.objects()) {
+        if (o->name() != name || o->isDestroyed() || !o->activeInHierarchy()) continue;
+        auto* button = o->getComponent<engine::Pressable>();
+        if (!button || !button->isActiveAndEnabled() || !button->interactable()) continue;
+        std::vector<long> key = drawKey(o.get());
+        if (!best || key > bestKey) {
+            best = button;
+            bestKey = std::move(key);
+        }
+    }
+    return best;
+}
 }  // namespace
 
 int ScriptDriver::execute(const ScriptCommand& c) {
@@ -89,10 +131,8 @@ int ScriptDriver::execute(const ScriptCommand& c) {
         input.pointerUp();
         frames(1);
     } else if (c.name == "click") {
-        engine::GameObject* object = engine_.world().find(a[0]);
-        auto* button = object ? object->getComponent<engine::Pressable>() : nullptr;
-        if (!button || !button->isActiveAndEnabled() || !button->interactable())
-            return fail(c, "no active button named \"" + a[0] + "\"");
+        engine::Pressable* button = visibleButton(engine_.world(), a[0]);
+        if (!button) return fail(c, "no active button named \"" + a[0] + "\"");
         button->press();
         frames(1);
     } else if (c.name == "key") {

@@ -1,32 +1,28 @@
 #pragma once
-// The game scene's head-up display until the goal display components exist: it writes the moves,
-// score, level and goal count into the labels of "Canvas", fills the progress bar with the field
-// controller's progress value, and opens the pre-play banner when the state asks for it.
+// The game scene's head-up display glue: the counters, the goal icon and the score bar are their
+// own components (field/Counter, field/TargetIcon, field/ProgressBarScript); this component opens
+// the pre-play banner when the state asks for it, hides the counters' values while no level is
+// loaded, and puts the rotator on the field of a round level.
 
-#include <array>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "flow/GameState.h"
 
 namespace engine {
-class Slider;
+class GameObject;
 class Text;
-class UiRect;
-class Image;
 }
 
 namespace content {
 
 class GameHud : public engine::Component {
 public:
-    engine::Handle<engine::Text> moves, score, level, target;
-    engine::Handle<engine::Slider> progress;
     engine::Handle<engine::GameObject> banner;
     engine::Handle<engine::Text> bannerTitle, bannerGoal;
-    // The threshold marks on the bar (placed once the level is read) and the goal icon.
-    std::array<engine::Handle<engine::UiRect>, 3> marks;
-    engine::Handle<engine::Image> targetIcon;
+    // Shown only once a level is loaded (the counters and the goal icon).
+    std::vector<engine::Handle<engine::GameObject>> levelOnly;
 
 protected:
     void start() override;

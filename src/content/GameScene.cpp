@@ -6,6 +6,8 @@
 #include <string>
 
 #include "content/GameHud.h"
+#include "content/Lamps.h"
+#include "content/Menus.h"
 #include "engine/Animator.h"
 #include "engine/Canvas.h"
 #include "engine/Collider.h"
@@ -21,6 +23,13 @@
 #include "engine/Physics.h"
 #include "field/Ball.h"
 #include "field/ButtonMy.h"
+#include "field/Counter.h"
+#include "field/Cub.h"
+#include "field/Perfect.h"
+#include "field/ProgressBarScript.h"
+#include "field/RemainLine.h"
+#include "field/TargetIcon.h"
+#include "engine/LineRenderer.h"
 #include "field/DrawLine.h"
 #include "field/LevelData.h"
 #include "field/SmoothMove.h"
@@ -29,10 +38,15 @@
 #include "field/Pot.h"
 #include "field/mainscript.h"
 #include "engine/Button.h"
+#include "flow/AnimationManager.h"
 #include "flow/CharAnim.h"
 #include "flow/GameEvent.h"
 #include "flow/MusicPlayer.h"
 #include "flow/PreTutorial.h"
+#include "flow/Tutorial.h"
+#include "util/Background.h"
+#include "util/CameraSize.h"
+#include "util/ScreenSnapshot.h"
 
 namespace content {
 
@@ -55,6 +69,8 @@ constexpr Vec3 kFirst{-0.95f, -5.55f, 0};
 constexpr Vec3 kSecond{-1.75f, -5.85f, 0};
 // Where the target stars fly: the goal counter of the head-up display.
 constexpr Vec3 kTargetStarGoal{2.9f, 6.1f, 0};
+// Just under the head-up band (230 of 1920 reference units).
+constexpr float kRemainLineY = 5.17f;
 
 GameObject* sprite(World& world, const std::string& name, const std::string& art, Vec3 at, Vec2 size, int layer,
                    int order = 0, GameObject* parent = nullptr) {
@@ -92,7 +108,10 @@ GameObject* targetStar(World& world) {
 // ---- scene parts -----------------------------------------------------------------------------
 
 void buildField(World& world) {
-    sprite(world, "Background", "bg_1", {0, 0, 0}, {7.68f, 13.66f}, engine::kLayerBackground);
+    // Larger than the 9:16 view, so that taller and wider screens are covered too; the picture
+    // changes every twenty levels.
+    GameObject* background = sprite(world, "Background", "bg_1", {0, 0, 0}, {9.6f, 17.07f}, engine::kLayerBackground);
+    background->addComponent<util::Background>(std::vector<std::string>{"bg_1", "bg_2", "bg_3", "bg_4"});
 
     GameObject* meshes = world.createObject("-Meshes");
     world.createObject("-Ball", meshes);
@@ -151,6 +170,7 @@ void buildLauncher(World& world, field::mainscript& ms) {
     change->addComponent<field::ButtonMy>();
 
     world.createObject("AimLine")->addComponent<field::DrawLine>();
+    buildLamps(world);
 
     GameObject* character = sprite(world, "Character", "character_idle", {-2.05f, -4.85f, 0}, {1.25f, 1.67f},
                                    engine::kLayerField, 2);
@@ -168,12 +188,19 @@ GameObject* hidden(GameObject* o) {
     return o;
 }
 
-// A big banner across the middle of the screen ("LevelCleared", "OutOfMoves").
+// A big banner across the middle of the screen ("LevelCleared", "OutOfMoves") that pops in when
+// shown; it lets the pointer through.
 GameObject* banner(World& world, GameObject* canvas, const std::string& name, const std::string& text) {
     engine::UiRect* r = rect(world, name, canvas);
     r->centered({980, 300}, {0, 200});
-    r->gameObject().addComponent<engine::Image>("panel_header")->setPreserveAspect(true);
-    label(world, "Text", &r->gameObject(), text, 84)->gameObject().getComponent<engine::UiRect>()->stretch(60, 50, 60, 90);
+    engine::UiRect* w = rect(world, "Window", &r->gameObject());
+    w->stretch();
+    auto* art = w->gameObject().addComponent<engine::Image>("panel_header");
+    art->setPreserveAspect(true);
+    art->setRaycastTarget(false);
+    label(world, "Text", &w->gameObject(), text, 84)->gameObject().getComponent<engine::UiRect>()->stretch(60, 50, 60, 90);
+    auto* motion = r->gameObject().addComponent<flow::AnimationManager>();
+    motion->PlayOnShow = false;
     return hidden(&r->gameObject());
 }
 
@@ -187,53 +214,85 @@ void buildHud(World& world, field::mainscript& ms) {
     top->gameObject().addComponent<engine::Image>("", Color{0.16f, 0.08f, 0.36f, 0.94f});
     GameObject* bar = &top->gameObject();
 
-    engine::UiRect* level = rect(world, "Level", bar);
-    level->anchored({0, 1}, {360, 64}, {40, -18});
-    hud->level = label(world, "Text", &level->gameObject(), "", 46);
+    // The level number after its caption.
+    engine::UiRect* levelBox = rect(world, "LevelBox", bar);
+    levelBox->anchored({0, 1}, {360, 64}, {40, -18});
+    engine::UiRect* caption = rect(world, "LevelCaption", &levelBox->gameObject());
+    caption->anchored({0, 0.5f}, {190, 64}, {0, 0});
+    label(world, "Text", &caption->gameObject(), "Level", 46)->setAlignment(engine::TextAlign::Right);
+    engine::Text* levelText = label(world, "Level", &levelBox->gameObject(), "", 46);
+    levelText->gameObject().getComponent<engine::UiRect>()->stretch(206, 0, 0, 0);
+    levelText->setAlignment(engine::TextAlign::Left);
+    levelText->gameObject().addComponent<field::Counter>();
 
+    // The score bar: full at the three-star score, with the one- and two-star marks placed by the
+    // bar once the level is read and the three-star mark at its end. The slider starts full: the
+    // bar takes that value as its full width.
     engine::UiRect* progress = rect(world, "ProgressBar", bar);
     progress->anchored({0, 0.5f}, {360, 46}, {40, -6});
     progress->gameObject().addComponent<engine::Image>("bar_bg");
     auto* slider = progress->gameObject().addComponent<engine::Slider>();
     slider->setInteractable(false);
     slider->setFill(rect(world, "Fill", &progress->gameObject())->stretch().gameObject().addComponent<engine::Image>("bar_fill"));
-    slider->setValue(0);
-    hud->progress = slider;
-    // The threshold marks on the bar (the display places them once the level is read), and the
-    // three stars on them that light up as they are earned.
+    slider->setValue(1);
+    progress->gameObject().addComponent<field::ProgressBarScript>();
+    // Each mark carries the star that lights up as its threshold is passed.
     for (int i = 0; i < 3; ++i) {
         engine::UiRect* markRect = rect(world, "Star" + std::to_string(i + 1), &progress->gameObject());
-        const Vec2 point{0.33f * static_cast<float>(i + 1), 0.5f};
+        const Vec2 point{i == 2 ? 1.0f : 0.5f, 0.5f};
         markRect->setAnchors(point, point).setPivot({0.5f, 0.5f}).setSizeDelta({58, 58});
         GameObject* mark = &markRect->gameObject();
         mark->addComponent<engine::Image>("bar_star_mark");
-        hud->marks[static_cast<std::size_t>(i)] = markRect;
         GameObject* earned = &rect(world, "Earned", mark)->centered({66, 66}).gameObject();
         earned->addComponent<engine::Image>("star_full");
         earned->setActive(false);
         ms.starsObject[static_cast<std::size_t>(i)] = earned;
     }
 
-    engine::UiRect* score = rect(world, "Score", bar);
-    score->anchored({0, 0}, {360, 60}, {40, 22});
-    hud->score = label(world, "Text", &score->gameObject(), "0", 44);
+    engine::UiRect* scoreBox = rect(world, "ScoreBox", bar);
+    scoreBox->anchored({0, 0}, {360, 60}, {40, 22});
+    label(world, "Score", &scoreBox->gameObject(), "0", 44)->gameObject().addComponent<field::Counter>();
 
-    engine::UiRect* moves = rect(world, "Moves", bar);
-    moves->anchored({0.5f, 0.5f}, {170, 170}, {40, 14});
-    moves->gameObject().addComponent<engine::Image>("button_round");
-    hud->moves = label(world, "Value", &moves->gameObject(), "", 72);
+    engine::UiRect* movesBadge = rect(world, "MovesBadge", bar);
+    movesBadge->anchored({0.5f, 0.5f}, {170, 170}, {40, 14});
+    movesBadge->gameObject().addComponent<engine::Image>("button_round");
+    engine::Text* movesText = label(world, "Moves", &movesBadge->gameObject(), "", 72);
+    movesText->gameObject().addComponent<field::Counter>();
+    // The alert pulse of the last few moves.
+    movesText->gameObject().addComponent<engine::Animator>()->addState(field::Counter::kAlertState,
+                                                                       engine::clips::pulse(1.22f, 0.6f));
     engine::UiRect* movesCaption = rect(world, "MovesCaption", bar);
     movesCaption->anchored({0.5f, 0}, {200, 40}, {40, 8});
     label(world, "Text", &movesCaption->gameObject(), "MOVES", 30);
 
-    engine::UiRect* target = rect(world, "Target", bar);
-    target->anchored({1, 0.5f}, {300, 140}, {-24, 0});
-    hud->targetIcon = rect(world, "Icon", &target->gameObject())
-                          ->anchored({0, 0.5f}, {120, 120}, {60, 0})
-                          .gameObject()
-                          .addComponent<engine::Image>("target_star");
-    hud->target = label(world, "Count", &target->gameObject(), "", 58);
-    hud->target->gameObject().getComponent<engine::UiRect>()->stretch(130, 0, 0, 0);
+    // The goal: its icon (where rescued animals fly) and its count.
+    engine::UiRect* targetBox = rect(world, "TargetBox", bar);
+    targetBox->anchored({1, 0.5f}, {300, 140}, {-24, 0});
+    GameObject* icon = &rect(world, "TargetIcon", &targetBox->gameObject())->anchored({0, 0.5f}, {120, 120}, {60, 0}).gameObject();
+    icon->addComponent<engine::Image>("target_star")->setPreserveAspect(true);
+    icon->addComponent<field::TargetIcon>();
+    engine::Text* targetText = label(world, "Target", &targetBox->gameObject(), "", 58);
+    targetText->gameObject().getComponent<engine::UiRect>()->stretch(130, 0, 0, 0);
+    targetText->gameObject().addComponent<field::Counter>();
+    hud->levelOnly = {&levelBox->gameObject(), &scoreBox->gameObject(), &movesBadge->gameObject(),
+                      &targetBox->gameObject()};
+
+    // The "perfect" badge over the field, shown by big removals.
+    // It is built hidden: it picks its picture each time it is shown.
+    engine::UiRect* perfect = rect(world, "Perfect", c);
+    perfect->centered({360, 360}, {0, 260});
+    ms.perfect = hidden(&perfect->gameObject());
+    perfect->gameObject().addComponent<engine::Image>("hud/perfect_rosette")->setPreserveAspect(true);
+    perfect->gameObject().addComponent<field::Perfect>()->images = {"hud/perfect_rosette", "hud/perfect_burst"};
+
+    // A thin gold edge under the head-up band, across the whole field.
+    GameObject* edge = world.createObject("RemainLine");
+    edge->setPosition({0, kRemainLineY, 0});
+    auto* edgeLine = edge->addComponent<engine::LineRenderer>();
+    edgeLine->setWidth(0.05f);
+    edgeLine->setColor(Color::rgba(240, 196, 90, 230));
+    edgeLine->setSortingLayer(engine::kLayerForeground);
+    edge->addComponent<field::RemainLine>()->line = edgeLine;
 
     banner(world, c, "LevelCleared", "Level cleared!");
     banner(world, c, "OutOfMoves", "Out of moves");
@@ -269,12 +328,15 @@ void buildHud(World& world, field::mainscript& ms) {
     hint->anchored({0.5f, 0}, {800, 100}, {0, 90});
     hint->gameObject().addComponent<engine::Text>("Press back to return to the map", 42, Color::rgba(120, 90, 160));
     hidden(&failed->gameObject());
+
+    flow::Tutorial::createPanel(world, c);
 }
 
 }  // namespace
 
 void registerGameTemplates(World& world) {
     world.registerTemplate("Prefabs/TargetStar", targetStar);
+    world.registerTemplate(field::Cub::kTemplate, field::Cub::makeTemplate);
 }
 
 void buildGameScene(World& world) {
@@ -291,6 +353,7 @@ void buildGameScene(World& world) {
     world.createObject(std::string(flow::MusicPlayer::kObjectName))->addComponent<flow::MusicPlayer>();
     GameObject* cameraObject = world.createObject("Main Camera");
     cameraObject->setTag("MainCamera");
+    cameraObject->addComponent<util::CameraSize>();
     auto* ms = cameraObject->addComponent<field::mainscript>();
 
     buildField(world);
@@ -299,9 +362,12 @@ void buildGameScene(World& world) {
     ms->creatorBall = world.find("Creator")->getComponent<field::creatorBall>();
     buildLauncher(world, *ms);
     buildHud(world, *ms);
+    buildMenus(world, *world.find("Canvas"), MenuScene::Game);
 }
 
 void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
+    util::addScreenSnapshotFields(snapshot, world);
+    flow::Tutorial::addSnapshotField(snapshot);
     const auto inGame = [&world] { return world.sceneName() == "game" && field::mainscript::Instance; };
     snapshot.setField("state", [&world]() -> std::optional<engine::Json> {
         if (!flow::GameEvent::Instance) return std::nullopt;

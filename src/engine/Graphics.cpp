@@ -376,6 +376,12 @@ void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotati
     const Vec2 c = worldToScreen(center);
     const float w = size.x * ppu, h = size.y * ppu;
     if (std::abs(w) < 0.5f || std::abs(h) < 0.5f) return;
+    // A sprite wholly off the screen costs nothing (a tall scrolling map holds far more than the
+    // view shows); the half diagonal covers any rotation.
+    const float reach = 0.5f * std::sqrt(w * w + h * h);
+    if (c.x + reach < 0 || c.y + reach < 0 || c.x - reach > static_cast<float>(width()) ||
+        c.y - reach > static_cast<float>(height()))
+        return;
     SDL_Texture* t = impl_->texture(art, w, h, hint);
     if (!t) return;
     applyTint(t, tint);

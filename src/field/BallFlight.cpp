@@ -17,6 +17,7 @@
 #include "field/Ball.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
+#include "field/LockLevelRounded.h"
 #include "field/Square.h"
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
@@ -312,6 +313,8 @@ engine::Task Ball::pullToMesh(engine::Handle<engine::GameObject> otherBall, std:
             if (chosen && !findMesh) {
                 chosen->setBusy(this);
                 if (auto* mover = getComponent<bouncer>()) mover->offset = chosen->offset;
+                if (LevelData::GetTarget() == TargetType::Round && LockLevelRounded::Instance)
+                    LockLevelRounded::Instance->Rotate(target, gameObject().position());
             }
             if (findMesh) radius += 0.2f;
             // The ball stopped away from the cells opened for its aim (it met another ball on the

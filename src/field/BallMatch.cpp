@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "field/Ball.h"
 #include "field/ColorManager.h"
+#include "field/Cub.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
 #include "field/Pot.h"
@@ -292,6 +293,7 @@ void Ball::FlyToTarget() { startCoroutine(FlyToTargetCor()); }
 
 engine::Task Ball::FlyToTargetCor() {
     engine::GameObject& o = gameObject();
+    Cub::SpawnFor(*this);  // an animal ball's animal parachutes down
     engine::GameObject* icon = world().find("Target_Icon");
     const engine::Vec3 t = icon ? icon->position() : engine::Vec3{0, 6, 0};
     if (!LevelData::CheckTargetComplete()) LevelData::AddTargetCount(1);

@@ -14,6 +14,7 @@
 #include "field/bouncer.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
+#include "field/LockLevelRounded.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
@@ -94,8 +95,7 @@ void creatorBall::start() {
             if (auto* sprite = top->getComponent<engine::SpriteRenderer>()) sprite->setVisible(false);
         }
         if (engine::GameObject* meshes = world().find("-Meshes")) meshes->translate({0, 3, 0});
-        // The field rotator (LockLevelRounded) is attached to "-Meshes" here once the round
-        // level's rotation exists.
+        LockLevelRounded::AttachTo(world());
         flow::GameEvent::setGameStatus(flow::GameState::PrePlayBanner);
     } else {
         startCoroutine(MoveUpDownCor());

@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "field/Ball.h"
 #include "field/LevelData.h"
+#include "field/ProgressBarScript.h"
 #include "engine/SpriteRenderer.h"
 #include "field/ColorManager.h"
 #include "field/Square.h"
@@ -67,6 +68,8 @@ void mainscript::awake() {
     currentLevel = prefs().getInt("OpenLevel", 1);
     stage = 1;
     StopControl = false;
+    // The colours in play are the new field's: the last level's would colour the first launcher balls.
+    colorsDict.clear();
     animTable.clear();
     // 5. Sound on or off.
     if (flow::SoundBase* bank = flow::SoundBase::Instance) {
@@ -140,6 +143,7 @@ void mainscript::FrameUpdate() {
     // 7. Progress bar (its display component, ProgressBarScript, shows this value once it exists;
     // until then the head-up display reads `progress`).
     progress = progressValue(Score, LevelData::star1, LevelData::star3);
+    if (ProgressBarScript* bar = ProgressBarScript::Instance) bar->UpdateDisplay(progress);
 
     // 8. Stars and their marks.
     stars = starsFor(Score, stars, LevelData::star1, LevelData::star2, LevelData::star3);

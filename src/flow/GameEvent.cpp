@@ -13,6 +13,7 @@
 #include "field/LevelData.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
+#include "flow/MenuManager.h"
 #include "flow/SoundBase.h"
 #include "player/InitScript.h"
 
@@ -96,9 +97,12 @@ void GameEvent::setStatus(GameState s) {
                 if (prefs().getInt("Won") == 1) {
                     prefs().setInt("Won", 0);
                     prefs().flush();
-                    // The congratulations menu after the last level of the map needs the map's level
-                    // list and the menu controller; the map issue calls it from here.
-                    engine::Log::info("");
+                    // The last level of the map was just won: congratulations.
+                    const int levels = levelsOnMap(world());
+                    if (levels > 0 && levels < prefs().getInt("OpenLevel", 1) + 1 && MenuManager::Instance)
+                        MenuManager::Instance->ShowCongratulations();
+                    else
+                        engine::Log::info("");
                 }
                 if (OnMapState.listenerCount() > 0) OnMapState.invoke();
                 break;
@@ -128,8 +132,14 @@ void GameEvent::setStatus(GameState s) {
 }
 
 void GameEvent::ShowTutorial() {
-    // The tutorial panel belongs to the menu controller (MenuManager.ShowTutorial), which comes with
-    // the menus; until then level 1 starts without its tutorial page.
+    if (MenuManager::Instance) MenuManager::Instance->ShowTutorial();
+}
+
+int GameEvent::levelsOnMap(const engine::World& world) {
+    // The map's level buttons are named "Level1", "Level2", ... in path order.
+    int n = 0;
+    while (world.find("Level" + std::to_string(n + 1))) ++n;
+    return n;
 }
 
 void GameEvent::ShowPreTutorial() { setCanvasChildActive(world(), "PreTutorial", true); }

@@ -43,8 +43,10 @@ public:
     GameState gameStatus = GameState::Loading;
     bool winStarted = false;
 
-    // The tutorial panel of the menu controller; the menu controller is not part of the game yet.
+    // The tutorial panel of the menu controller.
     void ShowTutorial();
+    // How many levels the map of the scene shows (0 outside the map).
+    static int levelsOnMap(const engine::World& world);
     // Shows "Canvas"/"PreTutorial".
     void ShowPreTutorial();
 

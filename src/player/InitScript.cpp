@@ -4,10 +4,17 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
+#include "field/LevelData.h"
+#include "field/mainscript.h"
+#include "flow/GameEvent.h"
 #include "flow/MusicPlayer.h"
 #include "flow/SoundBase.h"
+#include "map/LevelsMap.h"
+#include "map/MapLevel.h"
+#include "player/DateText.h"
 #include "player/LevelEditorBase.h"
 
 namespace player {
@@ -15,6 +22,11 @@ namespace player {
 namespace {
 
 engine::PreferenceStore& prefs() { return engine::engine().prefs(); }
+
+flow::MusicPlayer* sceneMusic(engine::World& world) {
+    engine::GameObject* music = world.find(flow::MusicPlayer::kObjectName);
+    return music ? music->getComponent<flow::MusicPlayer>() : nullptr;
+}
 
 }  // namespace
 
@@ -47,13 +59,62 @@ void InitScript::awake() {
         prefs().flush();
     }
     // 6. Volumes.
-    if (engine::GameObject* music = world().find(flow::MusicPlayer::kObjectName))
-        if (auto* player = music->getComponent<flow::MusicPlayer>()) player->setVolume(prefs().getFloat("Music"));
+    if (flow::MusicPlayer* music = sceneMusic(world())) music->setVolume(prefs().getFloat("Music"));
     if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->setVolume(static_cast<float>(prefs().getInt("Sound")));
+    // The display paces frames to its refresh (60 a second on the virtual clock), so there is no
+    // frame rate to set here.
 }
+
+void InitScript::onEnable() {
+    levelSelectedListener_ = map::LevelsMap::LevelSelected.addListener(
+        [this](map::LevelsMap* sender, map::LevelReachedEventArgs e) { OnLevelClicked(sender, e); }, this);
+}
+
+void InitScript::onDisable() { SaveOnDisable(); }
 
 void InitScript::onDestroy() {
     if (Instance == this) Instance = nullptr;
+}
+
+void InitScript::onApplicationPause(bool paused) {
+    if (paused) SaveOnPause();
+}
+
+void InitScript::onApplicationFocus(bool /*focused*/) {
+    if (flow::MusicPlayer* music = sceneMusic(world())) music->play();
+}
+
+void InitScript::onApplicationQuit() {
+    // Closing the game is the desktop's way of leaving it: the life timer counts on from now. In
+    // the game scene the stored time stays the moment the map was left, so the time spent playing
+    // is credited too (the disable that follows stores the rest).
+    if (world().sceneName() != "game") DateOfExit = nowDateText();
+}
+
+void InitScript::SaveOnPause() {
+    if (RestLifeTimer > 0) prefs().setFloat("RestLifeTimer", RestLifeTimer);
+    prefs().setInt("Lifes", Lifes);
+    DateOfExit = nowDateText();
+    prefs().setString("DateOfExit", DateOfExit);
+    prefs().setInt("Gems", Gems);
+    prefs().flush();
+}
+
+void InitScript::SaveOnDisable() {
+    if (levelSelectedListener_) map::LevelsMap::LevelSelected.removeListener(levelSelectedListener_);
+    levelSelectedListener_ = 0;
+    prefs().setFloat("RestLifeTimer", RestLifeTimer);
+    prefs().setInt("Lifes", Lifes);
+    if (world().sceneName() != "game") {
+        DateOfExit = nowDateText();
+        prefs().setString("DateOfExit", DateOfExit);
+    }
+    prefs().setInt("Gems", Gems);
+    prefs().flush();
+}
+
+float InitScript::RefillPeriodSeconds() const {
+    return TotalTimeForRestLifeSec + TotalTimeForRestLifeHours * 60 * 60 + TotalTimeForRestLifeMin * 60;
 }
 
 int InitScript::GetLife() {
@@ -69,6 +130,70 @@ void InitScript::AddLife(int n) {
     Lifes = std::min(Lifes + n, CapOfLife);
     prefs().setInt("Lifes", Lifes);
     prefs().flush();
+}
+
+void InitScript::SpendLife(int n) {
+    if (Lifes < 1) return;
+    Lifes -= n;
+    prefs().setInt("Lifes", Lifes);
+    prefs().flush();
+}
+
+void InitScript::RestoreLifes() {
+    Lifes = CapOfLife;
+    prefs().setInt("Lifes", Lifes);
+    prefs().flush();
+}
+
+void InitScript::SetGems(int n) {
+    Gems = n;
+    prefs().setInt("Gems", Gems);
+    prefs().flush();
+}
+
+void InitScript::AddGems(int n) {
+    Gems += n;
+    prefs().setInt("Gems", Gems);
+    prefs().flush();
+}
+
+void InitScript::SpendGems(int n) {
+    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->coins);
+    Gems -= n;
+    prefs().setInt("Gems", Gems);
+    prefs().flush();
+}
+
+void InitScript::OnLevelClicked(map::LevelsMap* /*sender*/, const map::LevelReachedEventArgs& e) {
+    // 1.-2. A press meant for the interface, or a menu in the way, is no level choice.
+    if (world().engine().input().isPointerOverInterface()) return;
+    for (const char* menu : kBlockingMenus)
+        if (world().find(menu)) return;
+    // 3.
+    prefs().setInt("OpenLevel", e.Number);
+    prefs().flush();
+    // 4. The goal, for the play menu to show.
+    field::LevelData::GetTargetOnLevel(e.Number);
+    // 5.
+    flow::GameEvent::setGameStatus(flow::GameState::PlayMenu);
+}
+
+int InitScript::GetLatestReachedLevel() {
+    if (world().sceneName() == "map") {
+        GetMapLevels();
+        int highest = 0;
+        for (map::MapLevel* level : MapLevels)
+            if (!level->IsLocked) highest = std::max(highest, level->Number);
+        return highest;
+    }
+    return field::mainscript::Instance ? field::mainscript::Instance->currentLevel : 0;
+}
+
+void InitScript::GetMapLevels() {
+    if (!MapLevels.empty()) return;
+    MapLevels = world().findObjectsOfType<map::MapLevel>();
+    std::sort(MapLevels.begin(), MapLevels.end(),
+              [](const map::MapLevel* a, const map::MapLevel* b) { return a->Number < b->Number; });
 }
 
 }  // namespace player

@@ -96,6 +96,17 @@ TEST_F(LauncherTest, CatapultHoldsAReadyBallOfAColourInPlayAndTheNextBallWaits) 
     EXPECT_EQ(cell("boxFirst")->Busy(), nullptr);
 }
 
+TEST_F(LauncherTest, LauncherBallsOfANewLevelTakeOnlyItsColoursWhateverTheLastLevelLeft) {
+    // The last level ended with only orange in play.
+    mainscript::colorsDict = {{0, ItemColor::ORANGE}};
+    play(level(30, 4, fullRows));  // blue, green and red
+    for (const char* name : {"boxCatapult", "boxSecond"}) {
+        Ball* b = cell(name)->Busy();
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_NE(b->color(), ItemColor::ORANGE) << name;
+    }
+}
+
 TEST_F(LauncherTest, NextBallCellStaysEmptyWithOneMoveLeft) {
     struct Case {
         int moves;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/PreferenceStore.h"
 #include "field/LevelData.h"
 #include "flow/GameEvent.h"
+#include "flow/MenuManager.h"
 
 namespace flow {
 namespace {
@@ -110,6 +112,39 @@ TEST(GameEventScenes, LoadingTheMapSetsMapClearsTheWonMarkAndTellsItsListeners) 
     EXPECT_EQ(GameEvent::GameStatus(), GameState::Map);
     EXPECT_EQ(eng.prefs().getInt("Won", -1), 0);
     EXPECT_EQ(mapStates, 1);
+}
+
+TEST(GameEventMenus, TutorialOnLevelOneGoesThroughTheMenuManager) {
+    engine::Engine eng;
+    eng.world().createObject("GameEvent")->addComponent<GameEvent>();
+    engine::Canvas* canvas = engine::Canvas::create(eng.world());
+    engine::GameObject* tutorial = eng.world().createObject("MenuTutorial", &canvas->gameObject());
+    tutorial->setActive(false);
+    canvas->gameObject().addComponent<MenuManager>();
+    GameEvent::Instance->ShowTutorial();
+    EXPECT_TRUE(tutorial->activeSelf());
+}
+
+TEST(GameEventMenus, ReturningToTheMapAfterWinningItsLastLevelShowsTheCongratulations) {
+    struct Case {
+        int levelsOnMap, wonLevel;
+        bool shown;
+    };
+    for (const Case& c : {Case{3, 3, true}, Case{3, 2, false}, Case{0, 1, false}}) {
+        engine::Engine eng;
+        eng.world().createObject("GameEvent")->addComponent<GameEvent>();
+        for (int n = 1; n <= c.levelsOnMap; ++n) eng.world().createObject("Level" + std::to_string(n));
+        engine::Canvas* canvas = engine::Canvas::create(eng.world());
+        engine::GameObject* congratulations = eng.world().createObject("CongratulationsMenu", &canvas->gameObject());
+        congratulations->setActive(false);
+        canvas->gameObject().addComponent<MenuManager>()->CongratulationsMenu = congratulations;
+        eng.prefs().setInt("Won", 1);
+        eng.prefs().setInt("OpenLevel", c.wonLevel);
+        EXPECT_EQ(GameEvent::levelsOnMap(eng.world()), c.levelsOnMap);
+        GameEvent::setGameStatus(GameState::Map);
+        EXPECT_EQ(congratulations->activeSelf(), c.shown) << c.levelsOnMap << " " << c.wonLevel;
+        EXPECT_EQ(eng.prefs().getInt("Won"), 0);
+    }
 }
 
 TEST(GameEventKeys, BestResultKeysOfALevel) {

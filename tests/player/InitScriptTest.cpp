@@ -1,5 +1,6 @@
-// The profile's part the field uses: a first launch starts a fresh profile from the settings, a
-// later launch reads the stored one, and AddLife stops at the cap.
+// The player profile: a first launch starts a fresh profile from the settings, a later launch
+// reads the stored one; lives and gems change only as the economy allows and every change is
+// stored; the saves on leaving; the level choice from the map.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,10 @@
 #include "engine/PreferenceStore.h"
 #include "player/InitScript.h"
 #include "player/LevelEditorBase.h"
+#include "engine/World.h"
+#include "flow/GameEvent.h"
+#include "map/LevelsMap.h"
+#include "player/DateText.h"
 
 namespace player {
 namespace {
@@ -60,6 +65,101 @@ TEST(InitScriptTest, AddLifeStopsAtTheCapAndStoresTheLives) {
     InitScript::Lifes = cap + 2;
     EXPECT_EQ(profile->GetLife(), cap);
     EXPECT_EQ(eng.prefs().getInt("Lifes"), cap);
+}
+
+TEST(InitScriptTest, GetLifeLowersAStoredSevenToTheCap) {
+    engine::Engine eng(config());
+    eng.prefs().setInt("Lauched", 1);
+    eng.prefs().setInt("Lifes", 7);
+    auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
+    EXPECT_EQ(InitScript::Lifes, 7);
+    EXPECT_EQ(profile->GetLife(), 5);
+    EXPECT_EQ(eng.prefs().getInt("Lifes"), 5);
+}
+
+TEST(InitScriptTest, SpendLifeAtZeroChangesAndWritesNothing) {
+    engine::Engine eng(config());
+    auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
+    InitScript::Lifes = 0;
+    eng.prefs().deleteKey("Lifes");
+    profile->SpendLife(1);
+    EXPECT_EQ(InitScript::Lifes, 0);
+    EXPECT_FALSE(eng.prefs().hasKey("Lifes"));
+    InitScript::Lifes = 3;
+    profile->SpendLife(1);
+    EXPECT_EQ(InitScript::Lifes, 2);
+    EXPECT_EQ(eng.prefs().getInt("Lifes"), 2);
+    profile->RestoreLifes();
+    EXPECT_EQ(InitScript::Lifes, InitScript::CapOfLife);
+    EXPECT_EQ(eng.prefs().getInt("Lifes"), InitScript::CapOfLife);
+}
+
+TEST(InitScriptTest, GemOperationsStoreTheBalance) {
+    engine::Engine eng(config());
+    auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
+    struct Step {
+        void (InitScript::*op)(int);
+        int n, expected;
+    };
+    const Step steps[] = {{&InitScript::SetGems, 40, 40}, {&InitScript::AddGems, 5, 45}, {&InitScript::SpendGems, 12, 33}};
+    for (const Step& s : steps) {
+        (profile->*s.op)(s.n);
+        EXPECT_EQ(InitScript::Gems, s.expected);
+        EXPECT_EQ(eng.prefs().getInt("Gems"), s.expected);
+    }
+}
+
+TEST(InitScriptTest, PauseKeepsAZeroTimerOutOfTheStoreButDisablingStoresIt) {
+    engine::Engine eng(config());
+    auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
+    eng.runFrames(1);  // the application's notices reach started components
+    eng.prefs().setFloat("RestLifeTimer", 321);
+    InitScript::RestLifeTimer = 0;
+    eng.world().broadcastApplicationPause(true);
+    EXPECT_EQ(eng.prefs().getFloat("RestLifeTimer"), 321);
+    EXPECT_TRUE(parseDateText(eng.prefs().getString("DateOfExit")).has_value());
+
+    InitScript::RestLifeTimer = 12.5f;
+    eng.world().broadcastApplicationPause(true);
+    EXPECT_EQ(eng.prefs().getFloat("RestLifeTimer"), 12.5f);
+
+    InitScript::RestLifeTimer = 0;
+    profile->setEnabled(false);
+    EXPECT_EQ(eng.prefs().getFloat("RestLifeTimer"), 0);
+}
+
+TEST(InitScriptTest, LevelChoiceStoresTheLevelAndOpensThePlayMenuState) {
+    engine::Engine eng(config());
+    eng.world().createObject("GameEvent")->addComponent<flow::GameEvent>();
+    eng.world().createObject("Profile")->addComponent<InitScript>();
+    map::LevelsMap::LevelSelected.invoke(nullptr, {3});
+    EXPECT_EQ(eng.prefs().getInt("OpenLevel"), 3);
+    EXPECT_EQ(flow::GameEvent::GameStatus(), flow::GameState::PlayMenu);
+}
+
+TEST(InitScriptTest, LevelChoiceIsIgnoredWhileAMenuShowsOrThePointerIsOverTheInterface) {
+    for (const char* blocker : {"MenuPlay", "MenuCurrencyShop", "MenuLifeShop", "interface"}) {
+        engine::Engine eng(config());
+        eng.world().createObject("GameEvent")->addComponent<flow::GameEvent>();
+        auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
+        if (std::string(blocker) == "interface") eng.input().setOverInterfaceTest([](engine::Vec2) { return true; });
+        else eng.world().createObject(blocker);
+        profile->OnLevelClicked(nullptr, {4});
+        EXPECT_FALSE(eng.prefs().hasKey("OpenLevel")) << blocker;
+        EXPECT_NE(flow::GameEvent::GameStatus(), flow::GameState::PlayMenu) << blocker;
+    }
+}
+
+TEST(DateTextTest, RoundTripsToTheSecondAndRejectsOtherText) {
+    const auto now = std::chrono::time_point_cast<std::chrono::seconds>(Clock::now());
+    const std::string text = formatDateText(now);
+    ASSERT_EQ(text.size(), 19u);
+    EXPECT_EQ(text[10], 'T');
+    const auto back = parseDateText(text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*back - now).count(), 0);
+    for (const char* bad : {"", "12/23/2026 4:08:56 AM", "2026-13-01T00:00:00", "2026-12-23 04:08:56", "yesterday"})
+        EXPECT_FALSE(parseDateText(bad).has_value()) << bad;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_P(EveryLevel, IsWonWithStarsByTheAutomatedPlayer) {
 
 TEST_P(EveryLevel, IsLostWhenPlayedToLose) {
     const PlayResult r = playLevel(GetParam(), Goal::Lose, 0);
-    EXPECT_TRUE(r.lost) << "ended in " << r.finalState;
+    EXPECT_TRUE(r.lost) << "ended in " << r.finalState << " after " << r.shots.size() << " shots: " << r.stopReason;
     EXPECT_FALSE(r.won);
     EXPECT_GT(r.shots.size(), 0u);
 }
@@ -70,10 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::Range(1, kShippedLevels
 
 TEST(AutoPlay, ScriptOfARunListsEveryShotWithItsWaits) {
     PlayResult r;
-    r.shots = {{{1.25f, 2.5f}, false}, {{-0.5f, 1.0f}, true}};
+    r.shots = {{{1.25f, 2.5f}, false, true, ""}, {{-0.5f, 1.0f}, true, false, ""}, {{0, 3}, false, false, "LampFire"}};
     EXPECT_EQ(AutoPlayer::script(r),
-              "until Playing 60\nwait 0.80\nshoot 1.2500 2.5000\n"
-              "until Playing 60\nwait 0.80\nclick Change\nwait 0.50\nshoot -0.5000 1.0000\n");
+              "until Playing 60\nwait 0.80\nclick TutorialClose\nwait 0.50\nshoot 1.2500 2.5000\n"
+              "until Playing 60\nwait 0.80\nclick Change\nwait 0.50\nshoot -0.5000 1.0000\n"
+              "until Playing 60\nwait 0.80\nclick LampFire\nwait 0.50\nshoot 0.0000 3.0000\n");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "field/Ball.h"
 #include "field/DrawLine.h"
 #include "field/ItemKind.h"
+#include "field/Lamp.h"
 #include "field/LevelData.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
@@ -89,6 +90,32 @@ struct Field {
         return best;
     }
 };
+
+// How good a power-up landing next to `probe` is: the balls its effect reaches, the goal balls most.
+float valueOfPowerUpLanding(const Field& field, Vec2 probe, field::Powerups power) {
+    const int landing = field.freeCellNear(probe);
+    if (landing < 0) return -1;
+    const Vec2 at = field.pos(static_cast<std::size_t>(landing));
+    const float s = field.spacing;
+    float value = 0;
+    for (std::size_t i = 0; i < field.cells.size(); ++i) {
+        Ball* b = field.ball(i);
+        if (!b) continue;
+        const Vec2 p = field.pos(i);
+        bool reached = false;
+        switch (power) {
+            case field::Powerups::FIRE: reached = distance(p, at) < 2.2f * s; break;
+            case field::Powerups::TRIPLE: reached = distance(p, at) < 1.2f * s; break;
+            case field::Powerups::WATER: reached = std::fabs(p.y - (at.y + 0.87f * s)) < 0.3f * s; break;
+            case field::Powerups::GROW: reached = std::fabs(p.x - at.x) < 0.3f * s && p.y > at.y && p.y < at.y + 6.5f * s; break;
+            case field::Powerups::NONE: break;
+        }
+        if (!reached) continue;
+        value += 1;
+        if (b->isTarget) value += 8;
+    }
+    return value;
+}
 
 // How good a landing next to `probe` is for a ball of `colour`: the balls it removes and drops,
 // the goal balls most; a landing that removes nothing is worth a little per ball it joins.
@@ -164,6 +191,7 @@ std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Go
     engine::Physics& physics = engine_.physics();
     const engine::LayerMask mask = engine::layerBit(Ball::kBallLayer) | engine::layerBit(field::DrawLine::kBorderLayer);
     const Field field(world);
+    const engine::GameObject* hub = world.findWithTag("centerball");
     std::optional<Landing> best;
     for (int step = 0; step <= 64; ++step) {
         const float degrees = 24.0f + 2.0f * static_cast<float>(step);
@@ -197,11 +225,17 @@ std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Go
         }
         // A line that meets nothing is a wasted shot: the best there is when playing to lose.
         if (!probe && goal == Goal::Win) continue;
-        const float value = probe ? valueOfLanding(field, *probe, static_cast<int>(shot->color())) : -0.5f;
-        if (value < 0) continue;
+        const float value = !probe                                  ? -0.5f
+                            : shot->powerUp != field::Powerups::NONE ? valueOfPowerUpLanding(field, *probe, shot->powerUp)
+                                                                     : valueOfLanding(field, *probe, static_cast<int>(shot->color()));
+        if (value < 0 && probe) continue;  // no free cell where the line ends
+        // Playing to lose also keeps away from the goal: low on the field, or far from a round
+        // field's centre ball.
+        float key = value;
+        if (goal == Goal::Lose && probe) key += hub ? -0.2f * distance(*probe, hub->position().xy()) : 0.2f * probe->y;
         // Playing to lose takes the landing that does the least.
-        const bool better = !best || (goal == Goal::Win ? value > best->value : value < best->value);
-        if (better) best = Landing{aim, value};
+        const bool better = !best || (goal == Goal::Win ? key > best->value : key < best->value);
+        if (better) best = Landing{aim, key};
     }
     return best;
 }
@@ -251,18 +285,36 @@ void AutoPlayer::fire(Vec2 aim) {
     engine_.frame();
 }
 
+const char* AutoPlayer::useFullLamp() {
+    // The first full lamp that a tap accepts turns the catapult ball into its power-up.
+    for (const char* name : {"LampFire", "LampWater", "LampGrow", "LampTriple"}) {
+        engine::GameObject* o = engine_.world().find(name);
+        auto* lamp = o ? o->getComponent<field::Lamp>() : nullptr;
+        if (lamp && lamp->full() && pressIfShowing(name, kSwapWait)) return name;
+    }
+    return nullptr;
+}
+
 PlayResult AutoPlayer::play(Goal goal, int maxShots) {
     PlayResult result;
     for (int n = 0; n < maxShots; ++n) {
-        if (!waitUntilReady()) break;
+        if (!waitUntilReady()) {
+            result.stopReason = isWon(state()) || isLost(state()) ? "the level ended" : "the game did not return to Playing";
+            break;
+        }
         const bool closedTutorial = pressIfShowing("TutorialClose", kSwapWait);
+        const char* lamp = goal == Goal::Win ? useFullLamp() : nullptr;
         std::optional<Landing> now = bestLanding(true, goal);
-        if (!now) break;
-        Shot shot{now->aim, false, closedTutorial};
+        if (!now) {
+            Square* catapult = squareOf(engine_.world(), "boxCatapult");
+            result.stopReason = catapult && catapult->Busy() ? "no aim reaches the field" : "no ball in the catapult";
+            break;
+        }
+        Shot shot{now->aim, false, closedTutorial, lamp ? lamp : ""};
         if (goal == Goal::Win) {
-            const std::optional<Landing> next = bestLanding(false, goal);
+            const std::optional<Landing> next = lamp ? std::nullopt : bestLanding(false, goal);
             if (next && next->value > now->value + 0.5f && pressIfShowing("Change", kSwapWait))
-                if (std::optional<Landing> swapped = bestLanding(true, goal)) shot = {swapped->aim, true, closedTutorial};
+                if (std::optional<Landing> swapped = bestLanding(true, goal)) shot = {swapped->aim, true, closedTutorial, ""};
         }
         shot.aim = asScripted(shot.aim);
         fire(shot.aim);
@@ -288,6 +340,11 @@ std::string AutoPlayer::script(const PlayResult& result) {
         out << line;
         if (s.closeTutorialFirst) {
             out << "click TutorialClose\n";
+            std::snprintf(line, sizeof line, "wait %.2f\n", static_cast<double>(kSwapWait));
+            out << line;
+        }
+        if (!s.lampFirst.empty()) {
+            out << "click " << s.lampFirst << "\n";
             std::snprintf(line, sizeof line, "wait %.2f\n", static_cast<double>(kSwapWait));
             out << line;
         }

@@ -3,7 +3,7 @@
 // a player would: for every shot it follows the aim line a pointer would give (straight or off one
 // side wall) to the ball or top edge it meets, takes the free cell there as the landing cell, and
 // scores the landing by the balls it would remove and drop and by the level's goal. It may swap the
-// launcher balls when the next one lands better, and it can also play to lose (shots into the
+// launcher balls when the next one lands better, taps a full lamp, and it can also play to lose (shots into the
 // empty side of the field).
 //
 // Every step uses fixed waits, so a run is one script of `shoot`, `click Change`, `until Playing`
@@ -27,11 +27,13 @@ struct Shot {
     engine::Vec2 aim;
     bool swapFirst = false;
     bool closeTutorialFirst = false;  // the tutorial panel was showing and was closed
+    std::string lampFirst;            // the full lamp tapped before the shot, if any
 };
 
 struct PlayResult {
     std::vector<Shot> shots;
     std::string finalState;  // the game state name at the end
+    std::string stopReason;  // why the player stopped shooting
     bool won = false;
     bool lost = false;
     int score = 0;
@@ -61,6 +63,7 @@ private:
     static engine::Vec2 asScripted(engine::Vec2 aim);
     bool waitUntilReady();
     bool pressIfShowing(const char* button, float thenWait);
+    const char* useFullLamp();
     void waitSeconds(float seconds);
     void fire(engine::Vec2 aim);
 

@@ -1,0 +1,25 @@
+#pragma once
+// The "map" scene, the game's first: a tall scrolling map with a button for every shipped level
+// along a winding path, the player's character at the highest open level, and a header with the
+// lives, the gems and the lives countdown. Also the snapshot fields of the profile and the map.
+
+namespace engine {
+class Snapshot;
+class World;
+}  // namespace engine
+
+namespace content {
+
+// The shipped levels: Levels/1, Levels/2, ... up to the first one missing (the test fixtures from
+// 90 on are not on the map).
+int shippedLevelCount(engine::World& world);
+
+void buildMapScene(engine::World& world);
+// The same map with `levelCount` buttons (benchmarks lay out far more levels than ship).
+void buildMapScene(engine::World& world, int levelCount);
+
+// `profile` {lives, gems, restLifeTimer, countdown, music, sound, openLevel} and `map` {levels
+// [{number, locked, stars}], open, character {level, x, y, walking}, camera {x, y}}.
+void addMapSnapshotFields(engine::Snapshot& snapshot, engine::World& world);
+
+}  // namespace content

@@ -1,0 +1,515 @@
+#include "content/Menus.h"
+
+// Index: small builders (text, buttons, switches, panel frames), then one function per panel,
+// then buildMenus, which wires the panels into the manager, and the snapshot field.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Snapshot.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
+#include "engine/World.h"
+#include "flow/AnimationManager.h"
+#include "flow/AudioSettingsUI.h"
+#include "flow/BackButton.h"
+#include "flow/LoadingCircle.h"
+#include "flow/MenuComplete.h"
+#include "flow/MenuManager.h"
+#include "flow/MenuPause.h"
+#include "flow/MenuPlay.h"
+#include "flow/PreWinBanner.h"
+#include "flow/PurchasedMenu.h"
+#include "flow/SettingsPanel.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::World;
+using flow::AnimationManager;
+
+namespace {
+
+constexpr Color kInk = Color::rgba(92, 56, 140);
+constexpr Color kSoftInk = Color::rgba(128, 96, 170);
+constexpr Color kOutline = Color::rgba(40, 20, 80, 220);
+
+engine::UiRect* rect(World& world, const std::string& name, GameObject* parent) {
+    return engine::UiRect::create(world, name, parent);
+}
+
+engine::Image* image(World& world, const std::string& name, GameObject* parent, const std::string& art, Vec2 anchor,
+                     Vec2 size, Vec2 offset) {
+    auto* img = rect(world, name, parent)->anchored(anchor, size, offset).gameObject().addComponent<engine::Image>(art);
+    img->setPreserveAspect(true);
+    img->setRaycastTarget(false);
+    return img;
+}
+
+// A white icon glyph on a round blue base, for icons shown on the panel's cream inside.
+void iconBadge(World& world, const std::string& name, GameObject* parent, const std::string& icon, Vec2 anchor,
+               float size, Vec2 offset) {
+    engine::Image* base = image(world, name, parent, "button_round", anchor, {size, size}, offset);
+    image(world, "Glyph", &base->gameObject(), icon, {0.5f, 0.5f}, {size * 0.68f, size * 0.68f}, {0, 3});
+}
+
+// White bold text with a dark outline: titles and button captions.
+engine::Text* title(World& world, const std::string& name, GameObject* parent, const std::string& text, float size) {
+    auto* t = rect(world, name, parent)->stretch().gameObject().addComponent<engine::Text>(text, size);
+    t->setBold(true);
+    t->setEffect(engine::Text::Effect::Outline, kOutline, 3);
+    return t;
+}
+
+// Dark text on the panel's cream inside.
+engine::Text* body(World& world, const std::string& name, GameObject* parent, const std::string& text, float size,
+                   Vec2 anchor, Vec2 box, Vec2 offset, Color color = kInk) {
+    auto* t = rect(world, name, parent)->anchored(anchor, box, offset).gameObject().addComponent<engine::Text>(
+        text, size, color);
+    t->setBold(true);
+    t->setWrap(true);
+    return t;
+}
+
+// A button object named after its operation. The operation plays the click itself, so the button
+// stays quiet unless `ownClick` (for operations that play none).
+engine::Button* button(World& world, const std::string& name, GameObject* parent, const std::string& art, Vec2 anchor,
+                       Vec2 size, Vec2 offset, std::function<void()> op, const engine::Tracked* owner,
+                       bool ownClick = false) {
+    engine::UiRect* r = rect(world, name, parent);
+    r->anchored(anchor, size, offset);
+    r->gameObject().addComponent<engine::Image>(art);
+    auto* b = r->gameObject().addComponent<engine::Button>();
+    b->setPlaysClickSound(ownClick);
+    b->onClick.addListener(std::move(op), owner);
+    return b;
+}
+
+// A wide glossy button with an icon on the left and a caption.
+engine::Button* wideButton(World& world, const std::string& name, GameObject* parent, const std::string& art,
+                           const std::string& icon, const std::string& caption, Vec2 offset,
+                           std::function<void()> op, const engine::Tracked* owner, float width = 520,
+                           bool ownClick = false) {
+    engine::Button* b = button(world, name, parent, art, {0.5f, 0}, {width, 150}, offset, std::move(op), owner, ownClick);
+    GameObject* o = &b->gameObject();
+    float textLeft = 40;
+    if (!icon.empty()) {
+        image(world, "Icon", o, icon, {0, 0.5f}, {96, 96}, {36, 6});
+        textLeft = 130;
+    }
+    auto* t = rect(world, "Caption", o)->stretch(textLeft, 18, 30, 30).gameObject().addComponent<engine::Text>(caption, 60);
+    t->setBold(true);
+    t->setEffect(engine::Text::Effect::Shadow, Color{0, 0, 0, 0.45f}, 4);
+    return b;
+}
+
+// A round icon button.
+engine::Button* roundButton(World& world, const std::string& name, GameObject* parent, const std::string& icon,
+                            Vec2 anchor, Vec2 offset, float size, std::function<void()> op,
+                            const engine::Tracked* owner, bool ownClick = false) {
+    engine::Button* b = button(world, name, parent, "button_round", anchor, {size, size}, offset, std::move(op), owner,
+                               ownClick);
+    image(world, "Icon", &b->gameObject(), icon, {0.5f, 0.5f}, {size * 0.66f, size * 0.66f}, {0, 3});
+    return b;
+}
+
+// A price tag: a gem and a number in a yellow pill, the number's object named `labelName`.
+void priceTag(World& world, GameObject* parent, const std::string& labelName, Vec2 anchor, Vec2 offset) {
+    engine::UiRect* r = rect(world, "Price", parent);
+    r->anchored(anchor, {230, 86}, offset);
+    r->gameObject().addComponent<engine::Image>("button_yellow")->setRaycastTarget(false);
+    image(world, "Gem", &r->gameObject(), "gem", {0, 0.5f}, {70, 70}, {18, 4});
+    auto* t = rect(world, labelName, &r->gameObject())->stretch(92, 8, 20, 18).gameObject().addComponent<engine::Text>(
+        "", 50, Color::rgba(110, 60, 0));
+    t->setBold(true);
+}
+
+// A switch: a green "on" pill whose first child is the grey "off" pill shown while the setting is
+// off. The caption and icon sit to its left.
+GameObject* switchRow(World& world, GameObject* parent, const std::string& name, const std::string& icon,
+                      const std::string& caption, float y, std::function<void(GameObject* marker)> op,
+                      const engine::Tracked* owner) {
+    engine::UiRect* row = rect(world, name + "Row", parent);
+    row->anchored({0.5f, 1}, {720, 130}, {0, y});
+    image(world, "Icon", &row->gameObject(), "button_round", {0, 0.5f}, {112, 112}, {0, 0});
+    image(world, "Glyph", &row->gameObject(), icon, {0, 0.5f}, {76, 76}, {18, 3});
+    body(world, "Caption", &row->gameObject(), caption, 50, {0, 0.5f}, {360, 100}, {130, 0})
+        ->setAlignment(engine::TextAlign::Left);
+    engine::UiRect* sw = rect(world, name, &row->gameObject());
+    sw->anchored({1, 0.5f}, {210, 100}, {0, 0});
+    GameObject* s = &sw->gameObject();
+    s->addComponent<engine::Image>("menus/toggle_on");
+    GameObject* marker = &rect(world, "Off", s)->stretch().gameObject();
+    marker->addComponent<engine::Image>("menus/toggle_off")->setRaycastTarget(false);
+    marker->setActive(false);
+    auto* b = s->addComponent<engine::Button>();
+    b->setPlaysClickSound(true);
+    engine::Handle<GameObject> m(marker);
+    b->onClick.addListener([op, m] { op(m.get()); }, owner);
+    return s;
+}
+
+struct PanelParts {
+    GameObject* root;
+    GameObject* window;
+    AnimationManager* manager;
+};
+
+// A panel: a full-screen object with the manager, a dimmer that also blocks the pointer from what
+// lies below, and the window that moves in. `art` empty: the window draws nothing itself.
+PanelParts panel(World& world, GameObject* canvas, const std::string& name, Vec2 size, Vec2 offset,
+                 AnimationManager::Motion motion, const std::string& art = "panel", bool back = true) {
+    GameObject* root = &rect(world, name, canvas)->stretch().gameObject();
+    GameObject* dim = &rect(world, "Dimmer", root)->stretch().gameObject();
+    dim->addComponent<engine::Image>("", Color{0.05f, 0.02f, 0.14f, 0.62f});
+    GameObject* window = &rect(world, "Window", root)->centered(size, offset).gameObject();
+    if (!art.empty()) window->addComponent<engine::Image>(art);
+    auto* m = root->addComponent<AnimationManager>();
+    m->motion = motion;
+    if (back) root->addComponent<flow::BackButton>()->manager = m;
+    root->setActive(false);
+    return {root, window, m};
+}
+
+// The pink ribbon with the panel's title across the window's top edge.
+engine::Text* header(World& world, GameObject* window, const std::string& text) {
+    engine::UiRect* h = rect(world, "Header", window);
+    h->anchored({0.5f, 1}, {760, 190}, {0, 92});
+    h->gameObject().addComponent<engine::Image>("panel_header")->setPreserveAspect(true);
+    auto* t = title(world, "Title", &h->gameObject(), text, 68);
+    t->gameObject().getComponent<engine::UiRect>()->stretch(110, 40, 110, 64);
+    return t;
+}
+
+void closeButton(World& world, GameObject* window, AnimationManager* m) {
+    button(world, "CloseMenu", window, "button_close", {1, 1}, {130, 130}, {-6, 18}, [m] { m->CloseMenu(); }, m);
+}
+
+// Three star places; returns the earned stars (hidden until shown).
+std::array<engine::Handle<GameObject>, 3> starRow(World& world, GameObject* window, float y, float small, float big) {
+    std::array<engine::Handle<GameObject>, 3> stars;
+    for (int i = 0; i < 3; ++i) {
+        const float size = i == 1 ? big : small;
+        const Vec2 at{static_cast<float>(i - 1) * (small + 40), y + (i == 1 ? big * 0.22f : 0.0f)};
+        engine::Image* place = image(world, "Place" + std::to_string(i + 1), window, "star_empty", {0.5f, 1}, {size, size}, at);
+        GameObject* earned = &rect(world, "Star" + std::to_string(i + 1), &place->gameObject())->stretch().gameObject();
+        earned->addComponent<engine::Image>("star_full")->setRaycastTarget(false);
+        earned->setActive(false);
+        stars[static_cast<std::size_t>(i)] = earned;
+    }
+    return stars;
+}
+
+// ---- panels ------------------------------------------------------------------------------------
+
+GameObject* buildMenuPlay(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "MenuPlay", {900, 900}, {0, 40}, AnimationManager::Motion::Pop);
+    auto* play = p.root->addComponent<flow::MenuPlay>();
+    play->title = header(world, p.window, "Level");
+    closeButton(world, p.window, p.manager);
+    play->stars = starRow(world, p.window, -150, 190, 230);
+    iconBadge(world, "Goal", p.window, "icon_target", {0.5f, 1}, 110, {-300, -450});
+    play->goal = body(world, "GoalText", p.window, "", 46, {0.5f, 1}, {560, 150}, {60, -430});
+    play->goal->setAlignment(engine::TextAlign::Left);
+    image(world, "Heart", p.window, "heart", {0.5f, 1}, {80, 80}, {-300, -590});
+    body(world, "LivesText", p.window, "Starting a level is free. Failing it costs one life.", 36, {0.5f, 1},
+         {560, 110}, {60, -580}, kSoftInk)
+        ->setAlignment(engine::TextAlign::Left);
+    AnimationManager* m = p.manager;
+    wideButton(world, "Play", p.window, "button_green", "icon_play", "Play", {0, 70}, [m] { m->Play(); }, m);
+    return p.root;
+}
+
+GameObject* buildMenuPause(World& world, GameObject* canvas, GameObject* settings) {
+    PanelParts p = panel(world, canvas, "MenuPause", {900, 1180}, {0, 20}, AnimationManager::Motion::DropDown);
+    p.root->addComponent<flow::MenuPause>();
+    header(world, p.window, "Paused");
+    AnimationManager* m = p.manager;
+    engine::Handle<GameObject> s(settings);
+    switchRow(world, p.window, "SoundOn", "icon_sound_on", "Sound", -200, [m](GameObject* k) { m->SoundOff(k); }, m)
+        ->addComponent<flow::AudioSettingsUI>();
+    switchRow(world, p.window, "MusicOn", "icon_music_on", "Music", -350, [m](GameObject* k) { m->MusicOff(k); }, m)
+        ->addComponent<flow::AudioSettingsUI>();
+    wideButton(world, "CloseMenu", p.window, "button_green", "icon_play", "Resume", {0, 460}, [m] { m->CloseMenu(); }, m);
+    wideButton(world, "RestartLevel", p.window, "button_blue", "icon_restart", "Restart", {0, 290},
+               [m] { m->RestartLevel(); }, m, 520, true);
+    wideButton(world, "LoseLifeAndGoMap", p.window, "button_red", "icon_map", "Give up", {0, 120},
+               [m] { m->LoseLifeAndGoMap(); }, m, 520, true);
+    roundButton(world, "ShowSettings", p.window, "icon_settings", {1, 1}, {-40, 10}, 130,
+                [m, s] { m->ShowSettings(s.get()); }, m);
+    return p.root;
+}
+
+GameObject* buildMenuComplete(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "MenuComplete", {900, 1040}, {0, 60}, AnimationManager::Motion::Pop);
+    // Slowly turning rays behind the window (on the dimmer, which is drawn first).
+    GameObject* rays = &image(world, "Rays", p.root->findChild("Dimmer"), "menus/sunburst", {0.5f, 0.5f},
+                              {1500, 1500}, {0, 380})->gameObject();
+    rays->addComponent<flow::LoadingCircle>()->rotateSpeed = -14;
+    auto* complete = p.root->addComponent<flow::MenuComplete>();
+    complete->title = header(world, p.window, "Level");
+    body(world, "Cleared", p.window, "Level complete!", 58, {0.5f, 1}, {700, 90}, {0, -120});
+    complete->stars = starRow(world, p.window, -230, 200, 250);
+    body(world, "ScoreCaption", p.window, "SCORE", 40, {0.5f, 1}, {400, 60}, {0, -560}, kSoftInk);
+    auto* score = body(world, "Score", p.window, "0", 96, {0.5f, 1}, {700, 120}, {0, -620});
+    score->setEffect(engine::Text::Effect::Shadow, Color{0.3f, 0.15f, 0.5f, 0.35f}, 4);
+    complete->score = score;
+    AnimationManager* m = p.manager;
+    wideButton(world, "Next", p.window, "button_green", "icon_play", "Continue", {0, 76}, [m] { m->Next(); }, m, 440);
+    roundButton(world, "RestartLevel", p.window, "icon_restart", {0, 0}, {56, 80}, 140, [m] { m->RestartLevel(); }, m,
+                true);
+    roundButton(world, "Quit", p.window, "icon_map", {1, 0}, {-56, 80}, 140, [m] { m->Quit(); }, m, true);
+    return p.root;
+}
+
+GameObject* buildMenuGameOver(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "MenuGameOver", {900, 980}, {0, 40}, AnimationManager::Motion::DropDown);
+    header(world, p.window, "Level failed");
+    AnimationManager* m = p.manager;
+    closeButton(world, p.window, m);
+    image(world, "BrokenHeart", p.window, "menus/heart_broken", {0.5f, 1}, {260, 260}, {0, -140});
+    body(world, "Message", p.window, "The moves ran out. You lost one life.", 48, {0.5f, 1}, {720, 150}, {0, -440});
+    image(world, "Heart", p.window, "heart", {0.5f, 1}, {90, 90}, {-60, -610});
+    body(world, "LivesCount", p.window, "0", 64, {0.5f, 1}, {140, 90}, {50, -610});
+    wideButton(world, "RestartLevel", p.window, "button_green", "icon_restart", "Try again", {0, 70},
+               [m] { m->RestartLevel(); }, m, 520, true);
+    return p.root;
+}
+
+GameObject* buildPreFailedBanner(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "PreFailedBanner", {900, 1000}, {0, 40}, AnimationManager::Motion::Pop);
+    header(world, p.window, "Out of moves");
+    AnimationManager* m = p.manager;
+    closeButton(world, p.window, m);
+    image(world, "Moves", p.window, "menus/offer_moves", {0.5f, 1}, {300, 300}, {0, -130});
+    body(world, "Offer", p.window, "Keep playing with 5 more moves?", 50, {0.5f, 1}, {720, 140}, {0, -440});
+    // The balance, with a button to the gem shop.
+    engine::UiRect* balance = rect(world, "Balance", p.window);
+    balance->anchored({0.5f, 1}, {300, 90}, {-40, -600});
+    balance->gameObject().addComponent<engine::Image>("bar_bg");
+    image(world, "Gem", &balance->gameObject(), "gem", {0, 0.5f}, {80, 80}, {6, 2});
+    body(world, "GemsBalance", &balance->gameObject(), "0", 50, {0.5f, 0.5f}, {180, 80}, {30, 0}, engine::kWhite);
+    roundButton(world, "BuyGems", p.window, "icon_plus", {0.5f, 1}, {160, -600}, 100, [m] { m->BuyGems(); }, m);
+    engine::Button* play = wideButton(world, "Play", p.window, "button_green", "", "Continue", {0, 80},
+                                      [m] { m->Play(); }, m, 660);
+    play->gameObject().findChild("Caption")->getComponent<engine::UiRect>()->stretch(30, 18, 250, 30);
+    priceTag(world, &play->gameObject(), "FiveBallCost", {1, 0.5f}, {-24, 6});
+    return p.root;
+}
+
+GameObject* buildCurrencyShop(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "MenuCurrencyShop", {920, 1240}, {0, 0}, AnimationManager::Motion::SlideUp);
+    header(world, p.window, "Gems");
+    AnimationManager* m = p.manager;
+    closeButton(world, p.window, m);
+    engine::UiRect* balance = rect(world, "Balance", p.window);
+    balance->anchored({0.5f, 1}, {380, 110}, {0, -130});
+    balance->gameObject().addComponent<engine::Image>("bar_bg");
+    image(world, "Gem", &balance->gameObject(), "gem", {0, 0.5f}, {100, 100}, {6, 2});
+    body(world, "GemsBalance", &balance->gameObject(), "0", 62, {0.5f, 0.5f}, {220, 100}, {40, 0}, engine::kWhite);
+    body(world, "Reason", p.window, "", 44, {0.5f, 1}, {760, 130}, {0, -270});
+    // What gems buy.
+    struct Offer {
+        const char* icon;
+        const char* text;
+        const char* label;
+    };
+    const Offer offers[] = {{"icon_moreballs", "5 more moves when the moves run out", "FiveBallCost"},
+                            {"heart", "Refill every life at once", "PriceRefill"},
+                            {"icon_aim", "A boost before or during a level", "BoostCost"}};
+    for (int i = 0; i < 3; ++i) {
+        engine::UiRect* card = rect(world, "Offer" + std::to_string(i + 1), p.window);
+        card->anchored({0.5f, 1}, {780, 190}, {0, -430 - 215.0f * static_cast<float>(i)});
+        card->gameObject().addComponent<engine::Image>("menus/offer_card");
+        if (i == 1)
+            image(world, "Icon", &card->gameObject(), offers[i].icon, {0, 0.5f}, {120, 120}, {34, 0});
+        else
+            iconBadge(world, "Icon", &card->gameObject(), offers[i].icon, {0, 0.5f}, 120, {34, 0});
+        body(world, "Text", &card->gameObject(), offers[i].text, 40, {0, 0.5f}, {360, 150}, {170, 0})
+            ->setAlignment(engine::TextAlign::Left);
+        priceTag(world, &card->gameObject(), offers[i].label, {1, 0.5f}, {-30, 0});
+    }
+    body(world, "Note", p.window, "Gems can also be won with rewarded videos, coming soon.", 34, {0.5f, 0},
+         {760, 100}, {0, 60}, kSoftInk);
+    return p.root;
+}
+
+GameObject* buildLifeShop(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "MenuLifeShop", {900, 960}, {0, 40}, AnimationManager::Motion::SlideUp);
+    header(world, p.window, "Lives");
+    AnimationManager* m = p.manager;
+    closeButton(world, p.window, m);
+    image(world, "Heart", p.window, "heart", {0.5f, 1}, {260, 260}, {0, -130});
+    title(world, "LivesCount", &rect(world, "CountBox", p.window)->anchored({0.5f, 1}, {200, 120}, {0, -200}).gameObject(),
+          "0", 80);
+    body(world, "Message", p.window, "Out of lives? Refill them all now and play on.", 48, {0.5f, 1}, {720, 150},
+         {0, -420});
+    engine::Button* refill = wideButton(world, "BuyLife", p.window, "button_green", "", "Refill", {0, 80}, {}, m, 620);
+    engine::Handle<GameObject> self(&refill->gameObject());
+    refill->onClick.addListener([m, self] { m->BuyLife(self.get()); }, m);
+    refill->gameObject().findChild("Caption")->getComponent<engine::UiRect>()->stretch(30, 18, 250, 30);
+    priceTag(world, &refill->gameObject(), "PriceRefill", {1, 0.5f}, {-24, 6});
+    return p.root;
+}
+
+GameObject* buildSettings(World& world, GameObject* canvas, MenuScene scene) {
+    PanelParts p = panel(world, canvas, "MenuSettings", {900, 1160}, {0, 20}, AnimationManager::Motion::Pop);
+    header(world, p.window, "Settings");
+    AnimationManager* m = p.manager;
+    closeButton(world, p.window, m);
+    auto* settings = p.root->addComponent<flow::SettingsPanel>();
+    switchRow(world, p.window, "SoundOn", "icon_sound_on", "Sound", -180, [m](GameObject* k) { m->SoundOff(k); }, m)
+        ->addComponent<flow::AudioSettingsUI>();
+    switchRow(world, p.window, "MusicOn", "icon_music_on", "Music", -330, [m](GameObject* k) { m->MusicOff(k); }, m)
+        ->addComponent<flow::AudioSettingsUI>();
+    settings->symbolsSwitch = switchRow(world, p.window, "ColorSymbols", "icon_symbols", "Colour symbols", -480,
+                                        [settings](GameObject*) { settings->ToggleSymbols(); }, settings);
+    settings->fullscreenSwitch = switchRow(world, p.window, "Fullscreen", "icon_fullscreen", "Fullscreen", -630,
+                                           [settings](GameObject*) { settings->ToggleFullscreen(); }, settings);
+    // The switches play the click through their operations.
+    for (const char* name : {"ColorSymbols", "Fullscreen"})
+        if (GameObject* row = p.window->findChild(std::string(name) + "Row"))
+            row->findChild(name)->getComponent<engine::Button>()->setPlaysClickSound(false);
+    if (scene == MenuScene::Map)
+        wideButton(world, "Quit", p.window, "button_red", "icon_close", "Exit game", {0, 80}, [m] { m->Quit(); }, m, 520,
+                   true);
+    else
+        body(world, "Hint", p.window, "Settings are kept for every level.", 38, {0.5f, 0}, {700, 100}, {0, 110},
+             kSoftInk);
+    return p.root;
+}
+
+GameObject* buildPurchased(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "MenuPurchased", {860, 860}, {0, 40}, AnimationManager::Motion::Pop);
+    header(world, p.window, "Boost ready");
+    auto* notice = p.root->addComponent<flow::PurchasedMenu>();
+    notice->sprites = {"icon_colorball", "icon_aim", "icon_switch"};
+    notice->strings = {"Your next ball fits any colour", "Your aim line reaches further",
+                       "One more ball waits in the launcher"};
+    engine::UiRect* holder = rect(world, "IconHolder", p.window);
+    holder->anchored({0.5f, 1}, {300, 300}, {0, -120});
+    holder->gameObject().addComponent<engine::Image>("button_round")->setRaycastTarget(false);
+    notice->icon = image(world, "Icon", &holder->gameObject(), "icon_aim", {0.5f, 0.5f}, {96, 96}, {0, 4});
+    notice->text = body(world, "Text", p.window, "", 48, {0.5f, 1}, {720, 140}, {0, -450});
+    AnimationManager* m = p.manager;
+    wideButton(world, "CloseMenu", p.window, "button_green", "", "Great!", {0, 70}, [m] { m->CloseMenu(); }, m, 420);
+    return p.root;
+}
+
+GameObject* buildPreWinBanner(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "PreWinBanner", {1000, 360}, {0, 200}, AnimationManager::Motion::SlideIn,
+                         "menus/ribbon_gold", false);
+    p.manager->dimAlpha = 0.3f;
+    p.root->addComponent<flow::PreWinBanner>();
+    title(world, "Text", p.window, "Well done!", 96)->gameObject().getComponent<engine::UiRect>()->stretch(120, 80, 120, 130);
+    return p.root;
+}
+
+GameObject* buildRewardPopup(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "RewardPopup", {860, 820}, {0, 40}, AnimationManager::Motion::Pop);
+    header(world, p.window, "Reward");
+    image(world, "Gems", p.window, "menus/gem_pile", {0.5f, 1}, {320, 260}, {0, -130});
+    body(world, "Text", p.window, "Your reward has been added.", 50, {0.5f, 1}, {720, 140}, {0, -420});
+    AnimationManager* m = p.manager;
+    wideButton(world, "CloseMenu", p.window, "button_green", "", "OK", {0, 70}, [m] { m->CloseMenu(); }, m, 380);
+    return p.root;
+}
+
+GameObject* buildCongratulations(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "CongratulationsMenu", {900, 1000}, {0, 40}, AnimationManager::Motion::DropDown);
+    header(world, p.window, "Congratulations!");
+    image(world, "Trophy", p.window, "menus/trophy", {0.5f, 1}, {320, 320}, {0, -120});
+    body(world, "Text", p.window, "You have cleared every level on the map. New levels are on their way!", 46,
+         {0.5f, 1}, {740, 200}, {0, -470});
+    AnimationManager* m = p.manager;
+    wideButton(world, "CloseMenu", p.window, "button_green", "", "Hooray!", {0, 70}, [m] { m->CloseMenu(); }, m, 440);
+    return p.root;
+}
+
+GameObject* buildLoading(World& world) {
+    engine::Canvas* canvas = engine::Canvas::create(world, "CanvasLoading", 100);
+    GameObject* root = &rect(world, "Loading", &canvas->gameObject())->stretch().gameObject();
+    root->addComponent<engine::Image>("", Color::rgba(30, 14, 70, 245));
+    engine::UiRect* ring = rect(world, "Ring", root);
+    ring->centered({220, 220}, {0, 60});
+    ring->gameObject().addComponent<engine::Image>("menus/loading_ring")->setRaycastTarget(false);
+    ring->gameObject().addComponent<flow::LoadingCircle>()->rectComponent = ring;
+    auto* t = rect(world, "Text", root)->centered({600, 100}, {0, -130}).gameObject().addComponent<engine::Text>("Loading…", 56);
+    t->setBold(true);
+    root->setActive(false);
+    return root;
+}
+
+}  // namespace
+
+void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
+    flow::SettingsPanel::applySymbols(flow::SettingsPanel::symbolsShown());
+    GameObject* c = &canvas;
+    // The loading screen is looked up by the manager when it wakes.
+    buildLoading(world);
+    auto* manager = c->addComponent<flow::MenuManager>();
+    engine::Handle<flow::MenuManager> mh(manager);
+
+    // The scene's own menu button first, so that every panel lies over it: pause in the game (above
+    // the right catcher, clear of the field), settings in the map's lower left corner.
+    GameObject* holder = &rect(world, scene == MenuScene::Game ? "PauseHolder" : "SettingsHolder", c)->stretch().gameObject();
+    auto* opener = holder->addComponent<AnimationManager>();
+    opener->PlayOnShow = false;
+    if (scene == MenuScene::Game)
+        roundButton(world, "Pause", holder, "icon_pause", {1, 0}, {-40, 250}, 120, [opener] { opener->Pause(); },
+                    opener, true);
+    else
+        roundButton(world, "ShowSettings", holder, "icon_settings", {0, 0}, {30, 30}, 130,
+                    [opener, mh] { opener->ShowSettings(mh ? mh->MenuSettings.get() : nullptr); }, opener);
+
+    if (GameObject* banner = c->findChild("PreTutorial")) manager->PrePlayBanner = banner;
+    if (GameObject* tutorial = c->findChild("MenuTutorial")) manager->MenuTutorial = tutorial;
+    if (scene == MenuScene::Map) manager->MenuPlay = buildMenuPlay(world, c);
+    GameObject* settings = nullptr;
+    if (scene == MenuScene::Game) {
+        manager->PreWinBanner = buildPreWinBanner(world, c);
+        manager->MenuWin = buildMenuComplete(world, c);
+        manager->MenuFailed = buildMenuGameOver(world, c);
+        manager->PreFailedBanner = buildPreFailedBanner(world, c);
+    }
+    // Built before the pause menu only to be handed to its settings button, then drawn above it.
+    settings = buildSettings(world, c, scene);
+    if (scene == MenuScene::Game) {
+        manager->MenuPause = buildMenuPause(world, c, settings);
+        settings->setParent(nullptr, false);
+        settings->setParent(c, false);
+    }
+    manager->MenuSettings = settings;
+    manager->MenuLifeShop = buildLifeShop(world, c);
+    manager->MenuCurrencyShop = buildCurrencyShop(world, c);
+    manager->MenuPurchased = buildPurchased(world, c);
+    manager->RewardPopup = buildRewardPopup(world, c);
+    manager->CongratulationsMenu = buildCongratulations(world, c);
+
+    // The tutorial covers the scene's menu button while it teaches.
+    if (GameObject* tutorial = manager->MenuTutorial.get(); tutorial && !tutorial->activeSelf()) {
+        tutorial->setParent(nullptr, false);
+        tutorial->setParent(c, false);
+    }
+}
+
+void addMenuSnapshotFields(engine::Snapshot& snapshot) {
+    snapshot.setField("panels", []() -> std::optional<engine::Json> {
+        const flow::MenuManager* manager = flow::MenuManager::Instance;
+        if (!manager) return std::nullopt;
+        engine::Json list = engine::Json::array();
+        for (const std::string& name : manager->showingPanels()) list.push_back(name);
+        return list;
+    });
+}
+
+}  // namespace content

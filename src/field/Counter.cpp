@@ -1,0 +1,69 @@
+#include "field/Counter.h"
+
+#include <cmath>
+
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Text.h"
+#include "engine/World.h"
+#include "field/LevelData.h"
+#include "field/mainscript.h"
+#include "flow/GameEvent.h"
+#include "flow/SoundBase.h"
+#include "player/InitScript.h"
+#include "player/LevelEditorBase.h"
+
+namespace field {
+
+namespace {
+
+constexpr engine::Color kAlertColor = engine::Color::rgba(255, 58, 64);
+constexpr engine::Color kAlertOutline = engine::Color::rgba(255, 255, 255, 235);
+
+std::string whole(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
+
+}  // namespace
+
+std::string Counter::targetText(int count, int total) { return std::to_string(count) + "/" + std::to_string(total); }
+
+bool Counter::movesAlert(float moves, flow::GameState state) {
+    return moves <= static_cast<float>(kMovesAlertAt) && state == flow::GameState::Playing;
+}
+
+void Counter::start() { label = getComponent<engine::Text>(); }
+
+void Counter::update() {
+    engine::Text* text = label.get();
+    if (!text) return;
+    const std::string& name = gameObject().name();
+    if (name == "Moves") updateMoves();
+    if (name == "Scores" || name == "Score") text->setText(std::to_string(mainscript::Score));
+    if (name == "Level") text->setText(std::to_string(world().engine().prefs().getInt("OpenLevel", 0)));
+    if (name == "Target") text->setText(targetText(LevelData::GetTargetCount(), LevelData::GetTotalTargetCount()));
+    if (name == "Lifes")
+        if (player::InitScript* profile = player::InitScript::Instance) text->setText(std::to_string(profile->GetLife()));
+    if (name == "Gems") text->setText(std::to_string(player::InitScript::Gems));
+    if (name == "PriceRefill")
+        if (const auto& s = player::LevelEditorBase::THIS) text->setText(std::to_string(s->CostIfRefill));
+    if (name == "FailedExtraMoves")
+        if (const auto& s = player::LevelEditorBase::THIS) text->setText("+" + std::to_string(s->ExtraFailedMoves));
+}
+
+void Counter::updateMoves() {
+    engine::Text* text = label.get();
+    const float moves = LevelData::LimitAmount();
+    text->setText(whole(moves));
+    if (!movesAlert(moves, flow::GameEvent::GameStatus())) return;
+    // Once alerted the colour and outline stay, also when extra moves raise the count again.
+    text->setColor(kAlertColor);
+    text->setEffect(engine::Text::Effect::Outline, kAlertOutline, 4);
+    engine::Animator* anim = getComponent<engine::Animator>();
+    // The pulse paces the alert sound: one per pulse.
+    if (!anim || anim->playingOneShot()) return;
+    anim->play(kAlertState);
+    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->alert);
+}
+
+}  // namespace field

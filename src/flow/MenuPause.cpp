@@ -1,0 +1,14 @@
+#include "flow/MenuPause.h"
+
+#include "engine/World.h"
+#include "flow/GameEvent.h"
+
+namespace flow {
+
+void MenuPause::onDisable() {
+    // Closing the menu may already have started the resume; leaving the scene needs none.
+    if (world().loadPending() || GameEvent::GameStatus() != GameState::Pause) return;
+    GameEvent::setGameStatus(GameState::WaitAfterClose);
+}
+
+}  // namespace flow

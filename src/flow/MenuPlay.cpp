@@ -1,0 +1,53 @@
+#include "flow/MenuPlay.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Text.h"
+#include "engine/World.h"
+#include "field/LevelData.h"
+#include "flow/GameEvent.h"
+
+namespace flow {
+
+namespace {
+
+const char* goalText(field::TargetType t) {
+    switch (t) {
+        case field::TargetType::Top: return "Clear the balls from the top";
+        case field::TargetType::Round: return "Free the golden centre ball";
+        case field::TargetType::RescuePets: return "Rescue every trapped animal";
+    }
+    return "";
+}
+
+}  // namespace
+
+int MenuPlay::storedStars() {
+    const int level = engine::engine().prefs().getInt("OpenLevel", 0);
+    return std::clamp(engine::engine().prefs().getInt(starsKey(level)), 0, 3);
+}
+
+void MenuPlay::onEnable() {
+    for (auto& s : stars)
+        if (s) s->setActive(false);
+    const int level = engine::engine().prefs().getInt("OpenLevel", 0);
+    if (auto* t = title.get()) t->setText("Level " + std::to_string(level));
+    if (auto* g = goal.get()) g->setText(goalText(field::LevelData::GetTargetOnLevel(level)));
+}
+
+void MenuPlay::ShowStars() {
+    const int n = storedStars();
+    for (int i = 0; i < 3; ++i)
+        if (auto* s = stars[static_cast<std::size_t>(i)].get()) s->setActive(i < n);
+}
+
+void MenuPlay::onDisable() {
+    if (world().loadPending() || !GameEvent::Instance) return;
+    GameEvent::setGameStatus(GameState::Map);
+}
+
+}  // namespace flow

@@ -1,0 +1,86 @@
+#pragma once
+// The tutorial panel (the menu manager's "MenuTutorial"): one page at a time, a picture and a text
+// that teach a part of the game. The first time the panel is shown it opens the page of the level
+// in play; a level without a page starts play at once and the panel hides itself. The player can
+// leaf through every page with the next and previous buttons; the close button starts play.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Snapshot;
+class Text;
+class World;
+}  // namespace engine
+
+namespace flow {
+
+class Tutorial : public engine::Component {
+public:
+    // The panel's object and the names of its buttons, so the scripted driver's `click` finds them.
+    static constexpr const char* kPanelName = "MenuTutorial";
+    static constexpr const char* kNextButton = "TutorialNext";
+    static constexpr const char* kPreviousButton = "TutorialPrev";
+    static constexpr const char* kCloseButton = "TutorialClose";
+
+    // The page taught before a level: levels 1 to 8 show pages 0 to 7, then level 11 page 8,
+    // 15 page 9, 17 page 10, 26 page 11 and 41 page 12; every other level none.
+    static std::optional<int> pageForLevel(int level);
+
+    engine::Text* label = nullptr;      // the page's text
+    engine::Image* picture = nullptr;   // the page's picture
+    std::vector<std::string> pictures;  // art names, one per page (content)
+    std::vector<std::string> labels;    // texts, one per page (content)
+    // Optional extras of the panel: each page's heading and the "3 / 14" counter.
+    engine::Text* title = nullptr;
+    std::vector<std::string> titles;
+    engine::Text* counter = nullptr;
+    // Greyed on the first and on the last page.
+    engine::Button* previousButton = nullptr;
+    engine::Button* nextButton = nullptr;
+
+    // The page showing; none before the panel was first shown and when the level has none.
+    std::optional<int> page() const { return page_; }
+    int pageCount() const { return static_cast<int>(std::min(pictures.size(), labels.size())); }
+
+    void ShowPage(int index);
+    void Next();
+    void Previous();
+    // The close button: play goes on and the panel hides.
+    void Close();
+
+    // Builds the panel, hidden, under `canvas`, with the game's pages: a dimmer over the screen, a
+    // panel with the heading, the picture, the text, the page counter and the three buttons.
+    static Tutorial* createPanel(engine::World& world, engine::GameObject* canvas);
+    // The game's pages, in order: art name, heading, text.
+    struct Page {
+        const char* picture;
+        const char* title;
+        const char* text;
+    };
+    static const std::vector<Page>& gamePages();
+
+    // The snapshot's `tutorial` {`shown`, `page`, `pages`} while a scene has the panel.
+    static void addSnapshotField(engine::Snapshot& snapshot);
+
+    // The live panel of the scene, if any.
+    static inline Tutorial* Instance = nullptr;
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void onDestroy() override;
+
+private:
+    std::optional<int> page_;
+    bool shownBefore_ = false;
+};
+
+}  // namespace flow

@@ -1,0 +1,88 @@
+#pragma once
+// The level map of the scene "map": its level buttons (MapLevel) with stars and locks from the
+// progress store, the lock rule, the player's character standing at or walking to a level, and the
+// two map events. One per map scene (_instance); the static operations act on it.
+
+#include <memory>
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "map/IMapProgressManager.h"
+
+namespace map {
+
+class MapCamera;
+class MapLevel;
+class WaypointsMover;
+
+// The level an event is about.
+struct LevelReachedEventArgs {
+    int Number = 0;
+};
+
+enum class TranslationType { Teleportation = 0, Walk = 1 };
+enum class StarsType { Separated = 0, Solid = 1 };
+
+class LevelsMap : public engine::Component {
+public:
+    using LevelEvent = engine::UiEvent<LevelsMap*, LevelReachedEventArgs>;
+
+    static inline LevelsMap* _instance = nullptr;
+
+    bool IsGenerated = false;
+    int Count = 10;
+    engine::Handle<WaypointsMover> waypointsMover;
+    engine::Handle<MapLevel> CharacterLevel;
+    TranslationType translationType = TranslationType::Walk;
+    bool StarsEnabled = true;
+    StarsType starsType = StarsType::Separated;
+    bool ScrollingEnabled = true;
+    engine::Handle<MapCamera> mapCamera;
+    bool IsClickEnabled = true;
+    bool IsConfirmationEnabled = false;
+    std::vector<MapLevel*> MapLevels;
+
+    // An open level was clicked.
+    static inline LevelEvent LevelSelected;
+    // The character arrived at a level.
+    static inline LevelEvent LevelReached;
+
+    // Every level button of the scene, ascending by number.
+    std::vector<MapLevel*>& GetMapLevels();
+    void UpdateMapLevels();
+    // Stars and locks from the store, the character at the highest open level, the camera on it.
+    void Reset();
+    MapLevel* GetLevel(int level);
+    // In the state Map the highest open button; otherwise the level of the game in play.
+    int GetLastestReachedLevel();
+    void PlaceCharacterToLastUnlockedLevel();
+    void SetCameraToCharacter();
+
+    static bool IsLevelLocked(int level);
+    static void OnLevelSelected(int level);
+    static void GoToLevel(int level);
+    static void CompleteLevel(int level);
+    static void CompleteLevel(int level, int stars);
+    static void ClearAllProgress();
+    static void OverrideMapProgressManager(std::unique_ptr<IMapProgressManager> manager);
+    static IMapProgressManager& progress();
+    static bool IsStarsEnabled();
+    static bool GetIsClickEnabled();
+    static bool GetIsConfirmationEnabled();
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void onDestroy() override;
+
+private:
+    void TeleportToLevelInternal(int level, bool isQuietly);
+    void WalkToLevelInternal(int level);
+    void RaiseLevelReached(int level);
+
+    static inline std::unique_ptr<IMapProgressManager> _mapProgressManager;
+};
+
+}  // namespace map

@@ -1,0 +1,152 @@
+// Every panel drawn over its real scene on a headless display: each one changes what the middle
+// of the screen shows, and its buttons lie inside the screen. With GLIMMER_MENU_SHOTS set to a
+// folder, each panel is also kept there as menu-<name>.png.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/Scenes.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Display.h"
+#include "engine/Drawable.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Graphics.h"
+#include "engine/PreferenceStore.h"
+#include "engine/UiRect.h"
+#include "field/LevelData.h"
+#include "field/mainscript.h"
+#include "flow/GameEvent.h"
+#include "flow/MenuManager.h"
+#include "flow/PreWinBanner.h"
+#include "flow/PurchasedMenu.h"
+
+namespace flow {
+namespace {
+
+class MenuScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::DisplayConfig dc;
+        dc.width = 540;
+        dc.height = 960;
+        ASSERT_TRUE(display_.open(dc));
+        engine::EngineConfig ec;
+        ec.assetDir = GLIMMER_SOURCE_ASSETS;
+        engine_ = std::make_unique<engine::Engine>(ec);
+        graphics_ = std::make_unique<engine::Graphics>(display_, engine_->resources());
+        engine::Canvas::setGraphics(graphics_.get());
+        display_.useCamera(&engine_->camera());
+        engine_->setRenderHook([this] { display_.render([this] { engine_->drawList().draw(*graphics_); }); });
+        const char* keep = std::getenv("GLIMMER_MENU_SHOTS");
+        dir_ = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "glimmer-menu-test";
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        engine::Canvas::setGraphics(nullptr);
+        engine_.reset();
+        graphics_.reset();
+        field::LevelData::ResetToInitialValues();
+    }
+    void open(const char* scene, int level) {
+        engine_->prefs().setInt("OpenLevel", level);
+        content::registerScenes(engine_->world());
+        engine_->world().loadScene(scene);
+        engine_->world().applyPendingLoad();
+        engine_->runUntil([] { return false; }, 1.0f);
+    }
+    // Shows the panel, lets it open and finish its display, and checks it against the frame before.
+    void shoot(engine::GameObject* panel, const std::string& name, float seconds = 0.5f) {
+        ASSERT_NE(panel, nullptr) << name;
+        engine_->frame();
+        const auto before = dir_ / ("menu-" + name + "-before.png");
+        ASSERT_TRUE(display_.screenshot(before));
+        MenuManager::Show(panel);
+        engine_->runUntil([] { return false; }, seconds);
+        const auto file = dir_ / ("menu-" + name + ".png");
+        ASSERT_TRUE(display_.screenshot(file));
+        EXPECT_GT(differingPixels(before, file), 540 * 960 / 4) << name;
+        std::filesystem::remove(before);
+        // Every button of the panel can be reached on the screen.
+        checkButtonsOnScreen(panel, name);
+        panel->setActive(false);
+        engine_->frame();
+    }
+    static void checkButtonsOnScreen(engine::GameObject* o, const std::string& name) {
+        if (auto* b = o->getComponent<engine::Button>(); b && o->activeInHierarchy()) {
+            const engine::Rect r = o->getComponent<engine::UiRect>()->hitRect();
+            EXPECT_GE(r.x, 0) << name << "/" << o->name();
+            EXPECT_GE(r.y, 0) << name << "/" << o->name();
+            EXPECT_LE(r.x + r.w, 541) << name << "/" << o->name();
+            EXPECT_LE(r.y + r.h, 961) << name << "/" << o->name();
+        }
+        for (engine::GameObject* c : o->children()) checkButtonsOnScreen(c, name);
+    }
+    static int differingPixels(const std::filesystem::path& a, const std::filesystem::path& b) {
+        SDL_Surface* ra = IMG_Load(a.string().c_str());
+        SDL_Surface* rb = IMG_Load(b.string().c_str());
+        if (!ra || !rb) return 0;
+        SDL_Surface* sa = SDL_ConvertSurfaceFormat(ra, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* sb = SDL_ConvertSurfaceFormat(rb, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(ra);
+        SDL_FreeSurface(rb);
+        int n = 0;
+        for (int y = 0; y < sa->h && y < sb->h; ++y)
+            for (int x = 0; x < sa->w && x < sb->w; ++x) {
+                const auto* pa = static_cast<const Uint8*>(sa->pixels) + y * sa->pitch + x * 4;
+                const auto* pb = static_cast<const Uint8*>(sb->pixels) + y * sb->pitch + x * 4;
+                if (pa[0] != pb[0] || pa[1] != pb[1] || pa[2] != pb[2]) ++n;
+            }
+        SDL_FreeSurface(sa);
+        SDL_FreeSurface(sb);
+        return n;
+    }
+
+    engine::Display display_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::Graphics> graphics_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(MenuScreensTest, MapPanels) {
+    open(content::kMapScene, 3);
+    engine_->prefs().setInt(starsKey(3), 2);
+    MenuManager& m = *MenuManager::Instance;
+    shoot(m.MenuPlay.get(), "play");
+    shoot(m.MenuSettings.get(), "settings");
+    shoot(m.MenuLifeShop.get(), "life-shop");
+    m.MenuCurrencyShop->getComponent<AnimationManager>()->shopType = BuyCoinShopType::BuyLife;
+    shoot(m.MenuCurrencyShop.get(), "gem-shop");
+    shoot(m.CongratulationsMenu.get(), "congratulations");
+    shoot(m.Loading.get(), "loading");
+}
+
+TEST_F(MenuScreensTest, GamePanels) {
+    open(content::kGameScene, 1);
+    MenuManager& m = *MenuManager::Instance;
+    // The tutorial of the first level stays out of the pictures.
+    if (m.MenuTutorial) m.MenuTutorial->setActive(false);
+    shoot(m.MenuPause.get(), "pause");
+    shoot(m.PreFailedBanner.get(), "continue");
+    shoot(m.MenuFailed.get(), "failed");
+    field::mainscript::Score = 1234;
+    if (field::mainscript::Instance) field::mainscript::Instance->stars = 2;
+    shoot(m.MenuWin.get(), "win", 1.3f);
+    field::mainscript::Score = 0;
+    m.PreWinBanner->getComponent<PreWinBanner>()->showSeconds = 10;
+    shoot(m.PreWinBanner.get(), "pre-win");
+    m.MenuPurchased->getComponent<PurchasedMenu>()->SetIconSprite(2);
+    shoot(m.MenuPurchased.get(), "purchased");
+    shoot(m.RewardPopup.get(), "reward");
+}
+
+}  // namespace
+}  // namespace flow
