@@ -92,9 +92,9 @@ int Game::run() {
     std::filesystem::create_directories(dataDir, ec);
 
     engine::EngineConfig config;
-    config.virtualClock = options_.headless || scripted;
+    config.virtualClock = options_.headless || scripted || runner_;
     config.seed = options_.seed.value_or(
-        scripted ? 0 : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        scripted || runner_ ? 0 : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     config.dataDir = dataDir;
     config.assetDir = engine::Resources::locateAssets(argv0_.c_str());
     engine::Engine engine(config);
@@ -135,7 +135,9 @@ int Game::run() {
     engine::Button::setClickSound([] {
         if (auto* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->click);
     });
-    engine.setRenderHook([&] { display.render([&] { engine.drawList().draw(graphics); }); });
+    const auto drawFrame = [&] { display.render([&] { engine.drawList().draw(graphics); }); };
+    // Headless, nobody sees the frames: they are drawn only for a screenshot.
+    if (!options_.headless) engine.setRenderHook(drawFrame);
 
     content::registerScenes(engine.world());
     content::createPersistentObjects(engine.world());
@@ -180,8 +182,11 @@ int Game::run() {
     };
 
     int status = kExitOk;
-    if (scripted) {
-        ScriptDriver driver(engine, snapshot, {runFrame, [&display](const std::filesystem::path& f) {
+    if (runner_) {
+        status = runner_(engine, runFrame);
+    } else if (scripted) {
+        ScriptDriver driver(engine, snapshot, {runFrame, [&](const std::filesystem::path& f) {
+                                                   if (options_.headless) drawFrame();
                                                    return display.screenshot(f);
                                                }});
         status = driver.run(script);

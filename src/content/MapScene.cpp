@@ -46,8 +46,10 @@ constexpr float kMapBottom = -kTileSize.y / 2;
 // Level 1 sits low on the first screen; each next level one step higher.
 constexpr float kFirstLevelY = -3.9f;
 constexpr float kLevelStep = 3.3f;
-// Room above the last level for the goal at the end of the road.
-constexpr float kTopMargin = 5.5f;
+// The castle at the end of the road stands on the hills of the top screen, its door this far
+// under the map's top; the last level keeps some road below it.
+constexpr float kGoalDoorBelowTop = 7.75f;
+constexpr float kTopMargin = kGoalDoorBelowTop + 1.6f;
 constexpr float kButtonSize = 1.2f;
 constexpr float kWalkSpeed = 5.0f;  // world units a second
 const char* const kTiles[] = {"map/bg_meadow", "map/bg_forest", "map/bg_peaks"};
@@ -75,24 +77,49 @@ GameObject* sprite(World& world, const std::string& name, const std::string& art
     return o;
 }
 
+// Columns of background beside the map's own, mirrored, for windows wider than a phone.
+constexpr int kSideColumns = 2;
+
 void buildBackground(World& world, float top) {
     const int tiles = static_cast<int>(std::lround((top - kMapBottom) / kTileSize.y));
     for (int i = 0; i < tiles; ++i) {
         // Meadows low down, then forest; the peaks (sky at their top) only as the last screen.
         const int kind = i == tiles - 1 ? 2 : (i < (tiles - 1) / 2 ? 0 : 1);
-        sprite(world, "Background" + std::to_string(i + 1), kTiles[kind],
-               {0, kMapBottom + kTileSize.y * (static_cast<float>(i) + 0.5f), 0}, kTileSize, engine::kLayerBackground, i);
+        const float y = kMapBottom + kTileSize.y * (static_cast<float>(i) + 0.5f);
+        for (int col = -kSideColumns; col <= kSideColumns; ++col) {
+            const std::string name = col == 0 ? "Background" + std::to_string(i + 1)
+                                              : "BackgroundSide" + std::to_string(i + 1) + "_" + std::to_string(col);
+            // A hair of overlap keeps pixel rounding from opening seams between the tiles.
+            GameObject* tile = sprite(world, name, kTiles[kind], {static_cast<float>(col) * kTileSize.x, y, 0},
+                                      kTileSize + Vec2{0.1f, 0.06f}, engine::kLayerBackground, i);
+            if (col % 2 != 0) tile->getComponent<engine::SpriteRenderer>()->setFlipX(true);
+        }
     }
 }
 
+// The map is one phone screen wide; a wider window sees the side columns, with the map kept in
+// the middle: the camera's bounds grow sideways with the view.
+class FitBoundsToView : public engine::Component {
+public:
+    engine::Handle<map::MapCamera> camera;
+
+protected:
+    void update() override {
+        map::MapCamera* c = camera.get();
+        if (!c) return;
+        const float half = std::max(kTileSize.x / 2, c->halfWidth());
+        c->Bounds.min.x = -half;
+        c->Bounds.max.x = half;
+    }
+};
+
 // The road: a dark edge, the sand, and stepping stones down its middle, drawn through the curve
 // the character walks.
-void buildRoad(World& world, const std::vector<Vec2>& points) {
+void buildRoad(World& world, const std::vector<Vec2>& points, Vec2 goalDoor) {
     std::vector<Vec2> ends = points;
-    if (ends.size() >= 2) {  // the road comes from below the first level and goes on past the last
-        ends.insert(ends.begin(), ends.front() + (ends.front() - ends[1]) * 0.6f);
-        ends.push_back(ends.back() + (ends.back() - ends[ends.size() - 2]) * 0.5f);
-    }
+    // The road comes from below the first level and ends at the castle's door.
+    if (ends.size() >= 2) ends.insert(ends.begin(), ends.front() + (ends.front() - ends[1]) * 0.6f);
+    if (!ends.empty()) ends.push_back(goalDoor);
     const std::vector<Vec2> curve = map::sampleCurve(ends, 14);
     // Round discs close together give the road round bends without seams.
     struct Layer {
@@ -249,6 +276,46 @@ void buildHeader(World& world) {
     labels->gems = gems;
 }
 
+// ---- coming back from a win ----------------------------------------------------------------------
+
+// While the character walks, the camera keeps it in view, unless the player holds the map.
+class FollowWalkingCharacter : public engine::Component {
+public:
+    engine::Handle<map::MapCamera> camera;
+    engine::Handle<map::WaypointsMover> mover;
+
+protected:
+    void update() override {
+        map::MapCamera* c = camera.get();
+        map::WaypointsMover* m = mover.get();
+        if (!c || !m || !m->isRunning() || c->touched) return;
+        const Vec2 at = c->position();
+        const Vec2 to = m->gameObject().position().xy();
+        c->SetPosition(at + (to - at) * std::min(1.0f, world().engine().deltaTime() * 4));
+    }
+};
+
+engine::Task walkAfterAMoment(int to) {
+    co_await engine::seconds(0.7f);
+    map::LevelsMap::GoToLevel(to);
+}
+
+// Back on the map after winning the level that opened the next one, the character starts at the
+// won level and walks on to the new one.
+void walkToANewlyOpenedLevel(World& world, map::LevelsMap& levelsMap) {
+    engine::PreferenceStore& prefs = world.engine().prefs();
+    const int won = prefs.getInt("OpenLevel", 0);
+    map::MapLevel* from = levelsMap.GetLevel(won);
+    map::MapLevel* to = levelsMap.GetLevel(won + 1);
+    map::WaypointsMover* mover = levelsMap.waypointsMover.get();
+    if (prefs.getInt("Won") != 1 || !from || !to || !mover || levelsMap.CharacterLevel.get() != to) return;
+    const Vec3 at = from->PathPivot->position();
+    mover->gameObject().setPosition({at.x, at.y, mover->gameObject().position().z});
+    levelsMap.CharacterLevel = from;
+    levelsMap.SetCameraToCharacter();
+    levelsMap.startCoroutine(walkAfterAMoment(won + 1));
+}
+
 // ---- the play menu's stand-in ------------------------------------------------------------------
 
 bool sceneHasObject(World& world, std::string_view name) {
@@ -300,6 +367,9 @@ void buildMapScene(World& world, int levelCount) {
     cameraObject->setTag("MainCamera");
     auto* mapCamera = cameraObject->addComponent<map::MapCamera>();
     mapCamera->Bounds = {{-kTileSize.x / 2, kMapBottom}, {kTileSize.x / 2, top}};
+    cameraObject->addComponent<FitBoundsToView>()->camera = mapCamera;
+    auto* follow = cameraObject->addComponent<FollowWalkingCharacter>();
+    follow->camera = mapCamera;
     world.createObject("InitScript")->addComponent<player::InitScript>();
 
     buildBackground(world, top);
@@ -312,13 +382,15 @@ void buildMapScene(World& world, int levelCount) {
         w->setPosition(levelPosition(n));
         path->Waypoints.emplace_back(w);
     }
-    buildRoad(world, path->points());
-    sprite(world, "Goal", "map/goal", {levelPosition(levelCount).x * -0.3f, levelPosition(levelCount).y + 3.1f, 0},
-           {3.2f, 2.4f}, engine::kLayerField, 0);
+    const Vec2 goalDoor{0, top - kGoalDoorBelowTop};
+    buildRoad(world, path->points(), goalDoor);
+    // The castle's door (its bottom middle) is where the road ends.
+    sprite(world, "Goal", "map/goal", {goalDoor.x, goalDoor.y + 1.1f, 0}, {3.2f, 2.4f}, engine::kLayerField, 0);
 
     GameObject* levels = world.createObject("Levels");
     for (int n = 1; n <= levelCount; ++n) buildLevelButton(world, n, path->Waypoints[static_cast<std::size_t>(n - 1)].get(), levels);
     GameObject* character = buildCharacter(world, path);
+    follow->mover = character->getComponent<map::WaypointsMover>();
 
     buildHeader(world);
     buildMenus(world, *world.find("Canvas"), MenuScene::Map);
@@ -333,6 +405,7 @@ void buildMapScene(World& world, int levelCount) {
     levelsMap->translationType = map::TranslationType::Walk;
     levelsMap->IsGenerated = true;
     mapObject->setActive(true);
+    walkToANewlyOpenedLevel(world, *levelsMap);
 
     flow::GameEvent::OnStatus.addListener(
         [&world, levelsMap](flow::GameState s) {
@@ -390,6 +463,12 @@ void addMapSnapshotFields(engine::Snapshot& snapshot, World& world) {
             c["y"] = camera->position().y;
             c["minY"] = camera->Bounds.min.y + camera->halfHeight();
             c["maxY"] = camera->Bounds.max.y - camera->halfHeight();
+            // Whether the view shows the bottom or the top edge of the map, and stays inside it.
+            const engine::Vec2 p = camera->position();
+            constexpr float kEps = 1e-3f;
+            c["atBottom"] = p.y <= camera->Bounds.min.y + camera->halfHeight() + kEps;
+            c["atTop"] = p.y >= camera->Bounds.max.y - camera->halfHeight() - kEps;
+            c["inBounds"] = camera->ApplyBounds(p) == p;
             j["camera"] = std::move(c);
         }
         return j;

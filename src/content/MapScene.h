@@ -18,8 +18,9 @@ void buildMapScene(engine::World& world);
 // The same map with `levelCount` buttons (benchmarks lay out far more levels than ship).
 void buildMapScene(engine::World& world, int levelCount);
 
-// `profile` {lives, gems, restLifeTimer, countdown, music, sound, openLevel} and `map` {levels
-// [{number, locked, stars}], open, character {level, x, y, walking}, camera {x, y}}.
+// `profile` {lives, gems, capOfLife, restLifeTimer, countdown, music, sound, launched, openLevel}
+// and `map` {levels [{number, locked, stars, score}], open, character {level, x, y, walking},
+// camera {x, y, minY, maxY, atBottom, atTop, inBounds}}.
 void addMapSnapshotFields(engine::Snapshot& snapshot, engine::World& world);
 
 }  // namespace content

@@ -459,13 +459,15 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
     auto* manager = c->addComponent<flow::MenuManager>();
     engine::Handle<flow::MenuManager> mh(manager);
 
-    // The scene's own menu button first, so that every panel lies over it: pause in the game (above
-    // the right catcher, clear of the field), settings in the map's lower left corner.
-    GameObject* holder = &rect(world, scene == MenuScene::Game ? "PauseHolder" : "SettingsHolder", c)->stretch().gameObject();
+    // The scene's own menu button first, so that every panel lies over it: pause in the game (in the
+    // head-up display's top bar, between the moves and the goal: anywhere over the field it would
+    // take presses meant for aiming), settings in the map's lower left corner.
+    const char* holderName = scene == MenuScene::Game ? "PauseHolder" : "SettingsHolder";
+    GameObject* holder = &rect(world, holderName, c)->stretch().gameObject();
     auto* opener = holder->addComponent<AnimationManager>();
     opener->PlayOnShow = false;
     if (scene == MenuScene::Game)
-        roundButton(world, "Pause", holder, "icon_pause", {1, 0}, {-40, 250}, 120, [opener] { opener->Pause(); },
+        roundButton(world, "Pause", holder, "icon_pause", {1, 1}, {-318, -66}, 96, [opener] { opener->Pause(); },
                     opener, true);
     else
         roundButton(world, "ShowSettings", holder, "icon_settings", {0, 0}, {30, 30}, 130,
@@ -474,7 +476,6 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
     if (GameObject* banner = c->findChild("PreTutorial")) manager->PrePlayBanner = banner;
     if (GameObject* tutorial = c->findChild("MenuTutorial")) manager->MenuTutorial = tutorial;
     if (scene == MenuScene::Map) manager->MenuPlay = buildMenuPlay(world, c);
-    GameObject* settings = nullptr;
     if (scene == MenuScene::Game) {
         manager->PreWinBanner = buildPreWinBanner(world, c);
         manager->MenuWin = buildMenuComplete(world, c);
@@ -482,7 +483,7 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
         manager->PreFailedBanner = buildPreFailedBanner(world, c);
     }
     // Built before the pause menu only to be handed to its settings button, then drawn above it.
-    settings = buildSettings(world, c, scene);
+    GameObject* settings = buildSettings(world, c, scene);
     if (scene == MenuScene::Game) {
         manager->MenuPause = buildMenuPause(world, c, settings);
         settings->setParent(nullptr, false);

@@ -6,8 +6,9 @@
 //   "MenuPlay"          Play starts the chosen level (with a life) or opens the life shop
 //   "MenuComplete", "MenuGameOver"   CloseMenu returns to the map; so does Play (and on "PlayMain")
 // Every button operation except Pause, ShowMenu, ShowLoading, LoseLifeAndGoMap, RestartLevel,
-// PlayTutorial, GoOnFailed, ShowAds, ShowGameOver, SoundOff, MusicOff and Info begins with the
-// click sound. Panels play the opening swish when shown (PlayOnShow) and the closing one when hidden.
+// PlayTutorial, GoOnFailed, ShowAds, ShowGameOver, SoundOff, MusicOff, Info and Quit begins with
+// the click sound (the buttons of those play it themselves). Panels play the opening swish when
+// shown (PlayOnShow) and the closing one when hidden.
 //
 // The panel's look: a child "Dimmer" fades in and out, a child "Window" pops, slides or drops in
 // (Motion); the end of the opening motion calls OnFinished. While a panel closes its buttons take

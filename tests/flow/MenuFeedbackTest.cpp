@@ -21,6 +21,7 @@
 #include "engine/World.h"
 #include "field/LevelData.h"
 #include "flow/GameEvent.h"
+#include "flow/MenuComplete.h"
 #include "flow/MenuManager.h"
 #include "flow/SoundBase.h"
 #include "player/InitScript.h"
@@ -162,6 +163,19 @@ TEST_F(MenuFeedbackTest, ClosingAPanelPlaysTheClosingSwishAndHidesItAfterItsMoti
     EXPECT_FALSE(MenuManager::isShowing(m.MenuSettings.get()));
     eng_->runUntil([] { return false; }, 0.3f);
     EXPECT_FALSE(m.MenuSettings->activeSelf());
+}
+
+TEST_F(MenuFeedbackTest, EachStarOfTheWinMenuLandsWithAHitAndNoStarPlaysNone) {
+    for (int stars : {0, 1, 3}) {
+        open("game");
+        engine::GameObject* panel = MenuManager::Instance->MenuWin.get();
+        MenuManager::Show(panel);
+        eng_->runUntil([] { return false; }, 0.5f);
+        out_.played.clear();
+        panel->getComponent<MenuComplete>()->showResult(stars, 1234);
+        eng_->runUntil([] { return false; }, 2.0f);
+        EXPECT_EQ(out_.count("hit"), stars) << stars;
+    }
 }
 
 }  // namespace

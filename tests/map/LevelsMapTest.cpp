@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "content/MapScene.h"
@@ -53,11 +54,20 @@ TEST(PrefsMapProgressManagerTest, KeysArePaddedToThreeDigitsAtLeast) {
 }
 
 TEST(LevelsMapTest, TheShippedLevelsAreOnTheMapWithLevelOneOpen) {
+    // The shipped levels run from 1 up to the first missing file; the fixtures from 90 on are not
+    // among them.
+    int files = 0;
+    while (std::filesystem::exists(std::filesystem::path(GLIMMER_SOURCE_ASSETS) / "Levels" /
+                                   (std::to_string(files + 1) + ".txt")))
+        ++files;
+    ASSERT_GE(files, 10);
+    ASSERT_LT(files, 90);
     engine::Engine eng{config()};
-    EXPECT_EQ(content::shippedLevelCount(eng.world()), 10);
-    MapRig r;
+    EXPECT_EQ(content::shippedLevelCount(eng.world()), files);
+    MapRig r(files);
     ASSERT_NE(LevelsMap::_instance, nullptr);
-    EXPECT_EQ(LevelsMap::_instance->GetMapLevels().size(), 10u);
+    EXPECT_EQ(LevelsMap::_instance->GetMapLevels().size(), static_cast<std::size_t>(files));
+    EXPECT_TRUE(r.level(files)->IsLocked);
     EXPECT_FALSE(r.level(1)->IsLocked);
     EXPECT_TRUE(r.level(2)->IsLocked);
     EXPECT_FALSE(r.shown(1, "Lock"));

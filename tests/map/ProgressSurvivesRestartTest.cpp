@@ -1,7 +1,7 @@
 // Progress survives a killed process: the real game plays and wins a level (a one-shot fixture
 // standing in for level 9, the first open one of a player who has won levels 1 to 8), is killed
 // with SIGKILL while it runs, and a second run finds the lives, gems, stars and score the play
-// wrote, with level 10 open on the map.
+// wrote, with level 10 open on the map and the character walking on to it.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -89,23 +89,28 @@ TEST(ProgressSurvivesRestartTest, AWonLevelIsThereAfterTheProcessIsKilled) {
     ASSERT_GT(score, 0);
 
     // The restart opens on the map.
-    writeFile(dir / "after.script", "frames 5\ndump " + (dir / "after.json").string() + "\n");
+    writeFile(dir / "after.script", "frames 5\ndump " + (dir / "back.json").string() + "\nwait 4\ndump " +
+                                        (dir / "after.json").string() + "\n");
     const pid_t after = launch({binary.string(), "--headless", "--data-dir", data.string(), "--script",
                                 (dir / "after.script").string()});
     ::waitpid(after, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Back from the win, the character sets out from the won level to the one it opened.
+    const nlohmann::json back = readJson(dir / "back.json");
+    EXPECT_EQ(back["map"]["character"]["level"], 9);
     const nlohmann::json snap = readJson(dir / "after.json");
     EXPECT_EQ(snap["scene"], "map");
     EXPECT_EQ(snap["profile"]["lives"], 4);  // the win gave one back
     EXPECT_EQ(snap["profile"]["gems"], 42);
     const nlohmann::json& levels = snap["map"]["levels"];
-    ASSERT_EQ(levels.size(), 10u);
+    ASSERT_GE(levels.size(), 10u);
     EXPECT_EQ(levels[8]["number"], 9);
     EXPECT_EQ(levels[8]["stars"], 3);
     EXPECT_EQ(levels[8]["score"], score);
     EXPECT_EQ(levels[7]["stars"], 1);
     EXPECT_EQ(levels[9]["locked"], false);
     EXPECT_EQ(snap["map"]["character"]["level"], 10);
+    EXPECT_EQ(snap["map"]["character"]["walking"], false);
     fs::remove_all(dir);
 }
 

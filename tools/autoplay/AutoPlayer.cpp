@@ -244,7 +244,7 @@ bool AutoPlayer::waitUntilReady() {
     // Mirrors the script's `until Playing` and `wait`.
     while (state() != GameState::Playing) {
         if (isWon(state()) || isLost(state())) return false;
-        engine_.frame();
+        step();
         if (engine_.unscaledTime() > 60 * 60) return false;
     }
     waitSeconds(kSettleWait);
@@ -255,7 +255,7 @@ void AutoPlayer::waitSeconds(float seconds) {
     // As the driver's `wait`: to the microsecond on the unscaled clock.
     const float end = engine_.unscaledTime() + seconds;
     const auto endUs = static_cast<std::int64_t>(std::llround(static_cast<double>(end) * 1e6));
-    while (static_cast<std::int64_t>(std::llround(static_cast<double>(engine_.unscaledTime()) * 1e6)) < endUs) engine_.frame();
+    while (static_cast<std::int64_t>(std::llround(static_cast<double>(engine_.unscaledTime()) * 1e6)) < endUs) step();
 }
 
 bool AutoPlayer::pressIfShowing(const char* name, float thenWait) {
@@ -263,7 +263,7 @@ bool AutoPlayer::pressIfShowing(const char* name, float thenWait) {
     auto* button = o ? o->getComponent<engine::Pressable>() : nullptr;
     if (!button || !button->isActiveAndEnabled() || !button->interactable()) return false;
     button->press();
-    engine_.frame();
+    step();
     waitSeconds(thenWait);
     return true;
 }
@@ -279,10 +279,10 @@ Vec2 AutoPlayer::asScripted(Vec2 aim) {
 void AutoPlayer::fire(Vec2 aim) {
     engine::Input& input = engine_.input();
     input.pointerDown(aim);
-    engine_.frame();
+    step();
     input.pointerMove(aim);
     input.pointerUp();
-    engine_.frame();
+    step();
 }
 
 const char* AutoPlayer::useFullLamp() {
@@ -293,6 +293,10 @@ const char* AutoPlayer::useFullLamp() {
         if (lamp && lamp->full() && pressIfShowing(name, kSwapWait)) return name;
     }
     return nullptr;
+}
+
+AutoPlayer::AutoPlayer(engine::Engine& engine, std::function<void()> frame) : engine_(engine), frame_(std::move(frame)) {
+    if (!frame_) frame_ = [this] { engine_.frame(); };
 }
 
 PlayResult AutoPlayer::play(Goal goal, int maxShots) {
@@ -321,7 +325,7 @@ PlayResult AutoPlayer::play(Goal goal, int maxShots) {
         result.shots.push_back(shot);
     }
     // Let the end play out to its menu state.
-    for (int i = 0; i < 60 * 20 && !(state() == GameState::WinMenu || isLost(state())); ++i) engine_.frame();
+    for (int i = 0; i < 60 * 20 && !(state() == GameState::WinMenu || isLost(state())); ++i) step();
     const GameState end = state();
     result.finalState = std::string(flow::gameStateName(end));
     result.won = isWon(end);

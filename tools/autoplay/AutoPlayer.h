@@ -9,6 +9,7 @@
 // Every step uses fixed waits, so a run is one script of `shoot`, `click Change`, `until Playing`
 // and `wait` lines that the scripted driver replays to the same end.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,9 @@ struct PlayResult {
 
 class AutoPlayer {
 public:
-    explicit AutoPlayer(engine::Engine& engine) : engine_(engine) {}
+    // `frame` advances the game one frame (the game's own step when it runs in the game binary);
+    // by default the engine's.
+    explicit AutoPlayer(engine::Engine& engine, std::function<void()> frame = {});
 
     // Plays the level already open in the engine's game scene until it is won or lost, or until
     // `maxShots` shots have been fired.
@@ -67,7 +70,10 @@ private:
     void waitSeconds(float seconds);
     void fire(engine::Vec2 aim);
 
+    void step() { frame_(); }
+
     engine::Engine& engine_;
+    std::function<void()> frame_;
 };
 
 }  // namespace autoplay

@@ -1,16 +1,16 @@
-// Plays a shipped level headless with the automated player and prints the run as a script for the
-// scripted driver: `glimmer-autoplay LEVEL [win|lose] [SEED]`. The summary goes to stderr.
+// Plays a shipped level headless with the automated player, inside the game exactly as the game
+// binary sets it up, and prints the run as a script for the scripted driver:
+// `glimmer-autoplay LEVEL [win|lose] [SEED]`. The summary goes to stderr.
 
-#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 #include "AutoPlayer.h"
-#include "content/Scenes.h"
+#include "app/Game.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/World.h"
 #include "flow/GameEvent.h"
 
 int main(int argc, char** argv) {
@@ -18,23 +18,32 @@ int main(int argc, char** argv) {
         std::cerr << "usage: glimmer-autoplay LEVEL [win|lose] [SEED]\n";
         return 2;
     }
-    const int level = std::stoi(argv[1]);
     const bool lose = argc > 2 && std::string(argv[2]) == "lose";
-    engine::EngineConfig config;
-    config.assetDir = GLIMMER_SOURCE_ASSETS;
-    if (argc > 3) config.seed = std::stoull(argv[3]);
-    engine::Log::setEnabled(false);
-    engine::Engine eng(config);
-    content::registerScenes(eng.world());
-    content::createPersistentObjects(eng.world());
-    eng.prefs().setInt("OpenLevel", level);
-    eng.world().loadScene(content::kGameScene);
-    eng.world().applyPendingLoad();
-    while (flow::GameEvent::GameStatus() != flow::GameState::Playing && eng.unscaledTime() < 30) eng.frame();
-    autoplay::AutoPlayer player(eng);
-    const autoplay::PlayResult r = player.play(lose ? autoplay::Goal::Lose : autoplay::Goal::Win);
-    std::cout << autoplay::AutoPlayer::script(r);
-    std::cerr << "level " << level << ": " << r.finalState << " after " << r.shots.size() << " shots, score " << r.score
-              << ", stars " << r.stars << "\n";
-    return r.won != lose ? 0 : 1;
+    app::Options options;
+    options.headless = true;
+    options.level = std::stoi(argv[1]);
+    options.seed = argc > 3 ? std::stoull(argv[3]) : 0;
+    // A fresh profile, as a scripted run with its own --data-dir starts.
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("glimmer-autoplay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    options.dataDir = dataDir;
+
+    app::Game game(options, argv[0]);
+    autoplay::PlayResult result;
+    game.setSessionRunner([&](engine::Engine& eng, const std::function<bool()>& runFrame) {
+        // As the script's first line: `until Playing`.
+        while (flow::GameEvent::GameStatus() != flow::GameState::Playing && eng.unscaledTime() < 30)
+            if (!runFrame()) return 1;
+        autoplay::AutoPlayer player(eng, [&runFrame] { runFrame(); });
+        result = player.play(lose ? autoplay::Goal::Lose : autoplay::Goal::Win);
+        return 0;
+    });
+    const int status = game.run();
+    std::filesystem::remove_all(dataDir);
+    if (status != 0) return status;
+    std::cout << autoplay::AutoPlayer::script(result);
+    std::cerr << "level " << *options.level << ": " << result.finalState << " after " << result.shots.size()
+              << " shots, score " << result.score << ", stars " << result.stars << "\n";
+    return result.won != lose ? 0 : 1;
 }
