@@ -16,7 +16,6 @@ for level in "${levels[@]}"; do
         out="$root/tests/scenarios/play_level${level}_${goal}.script"
         won=""
         for seed in 0 1 2 3 4 5; do
-            if [ "$goal" = lose ] && [ "$seed" != 0 ]; then break; fi
             if shots="$("$build/glimmer-autoplay" "$level" "$goal" "$seed" 2>/dev/null)"; then won="$seed"; break; fi
         done
         if [ -z "$won" ]; then echo "level $level: no $goal found" >&2; continue; fi

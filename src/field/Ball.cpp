@@ -12,6 +12,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "field/ItemKind.h"
+#include "field/cub_in_bubble.h"
 #include "field/LevelData.h"
 #include "field/Square.h"
 #include "field/creatorBall.h"
@@ -50,7 +51,13 @@ engine::GameObject* buildDecoration(engine::World& world, const std::string& nam
         s->setSortingLayer(engine::kLayerBalls);
         s->setSortingOrder(static_cast<int>(i));
     }
-    if (name.rfind("cub", 0) == 0) root->addComponent<engine::Animator>()->addState("animal_idle", engine::clips::wiggle(8.0f, 0.8f));
+    if (name.rfind("cub", 0) == 0) {
+        // The trapped animal stirs now and then.
+        auto* animator = root->addComponent<engine::Animator>();
+        animator->addState("animal_idle", engine::clips::wiggle(8.0f, 0.8f));
+        animator->mapTrigger("idle", "animal_idle");
+        root->addComponent<cub_in_bubble>();
+    }
     return root;
 }
 
@@ -96,7 +103,6 @@ void Ball::setItemKind(const ::field::ItemKind* k) {
     ItemKind = k;
     if (!k) return;
     applySymbol();
-    if (k->itemType == ItemTypes::Cub && !idleRunning_) startCoroutine(CubIdle());
     attachDecoration(*k);
 }
 
@@ -167,17 +173,6 @@ void Ball::SortDecorations() {
             setOrder(child);
         }
     }
-}
-
-engine::Task Ball::CubIdle() {
-    idleRunning_ = true;
-    while (!destroyed_) {
-        const int wait = world().engine().random().range(10, 30);
-        co_await engine::seconds(static_cast<float>(wait));
-        if (destroyed_) break;
-        if (auto* a = anim.get()) a->play("animal_idle");
-    }
-    idleRunning_ = false;
 }
 
 void Ball::setDestroyed(bool value) {

@@ -173,7 +173,6 @@ protected:
 private:
     void attachDecoration(const ::field::ItemKind& k);
     void applySymbol();
-    engine::Task CubIdle();
     engine::Task pullToMesh(engine::Handle<engine::GameObject> otherBall, std::function<void()> callback);
     engine::Task DetectSquare(engine::Vec2 dir);
     engine::Task HitRipple(engine::Vec3 newBallPos, float force);
@@ -181,7 +180,6 @@ private:
     engine::Task PushCor();
 
     bool destroyed_ = false;
-    bool idleRunning_ = false;
 };
 
 }  // namespace field

@@ -21,6 +21,7 @@
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
 #include "engine/UiRect.h"
 #include "field/LevelData.h"
 #include "field/mainscript.h"
@@ -130,10 +131,11 @@ TEST_F(MenuScreensTest, MapPanels) {
 }
 
 TEST_F(MenuScreensTest, GamePanels) {
-    open(content::kGameScene, 1);
+    // A level whose start shows no tutorial page (the first level's file stands in for it).
+    engine_->resources().overrideText("Levels/9", *engine_->resources().loadText("Levels/1"));
+    open(content::kGameScene, 9);
+    engine_->runUntil([] { return GameEvent::GameStatus() == GameState::Playing; }, 5.0f);
     MenuManager& m = *MenuManager::Instance;
-    // The tutorial of the first level stays out of the pictures.
-    if (m.MenuTutorial) m.MenuTutorial->setActive(false);
     shoot(m.MenuPause.get(), "pause");
     shoot(m.PreFailedBanner.get(), "continue");
     shoot(m.MenuFailed.get(), "failed");

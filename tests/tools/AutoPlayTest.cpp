@@ -60,10 +60,19 @@ TEST_P(EveryLevel, IsWonWithStarsByTheAutomatedPlayer) {
 }
 
 TEST_P(EveryLevel, IsLostWhenPlayedToLose) {
-    const PlayResult r = playLevel(GetParam(), Goal::Lose, 0);
-    EXPECT_TRUE(r.lost) << "ended in " << r.finalState << " after " << r.shots.size() << " shots: " << r.stopReason;
-    EXPECT_FALSE(r.won);
-    EXPECT_GT(r.shots.size(), 0u);
+    // Shots that help least can still strike lucky on an easy level, so a few deals are tried too.
+    std::string ends;
+    bool lost = false;
+    for (std::uint64_t seed = 0; seed < kDeals && !lost; ++seed) {
+        const PlayResult r = playLevel(GetParam(), Goal::Lose, seed);
+        lost = r.lost;
+        if (lost) {
+            EXPECT_FALSE(r.won);
+            EXPECT_GT(r.shots.size(), 0u);
+        }
+        ends += " " + r.finalState + " (" + r.stopReason + ")";
+    }
+    EXPECT_TRUE(lost) << "ended in" << ends;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::Range(1, kShippedLevels + 1));
