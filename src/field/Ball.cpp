@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "field/ItemKind.h"
 #include "field/cub_in_bubble.h"
+#include "field/fire.h"
 #include "field/LevelData.h"
 #include "field/Square.h"
 #include "field/creatorBall.h"
@@ -51,6 +52,7 @@ engine::GameObject* buildDecoration(engine::World& world, const std::string& nam
         s->setSortingLayer(engine::kLayerBalls);
         s->setSortingOrder(static_cast<int>(i));
     }
+    if (name == "flame") root->addComponent<fire>();
     if (name.rfind("cub", 0) == 0) {
         // The trapped animal stirs now and then.
         auto* animator = root->addComponent<engine::Animator>();

@@ -92,7 +92,8 @@ public:
     float bottomBorder = -4.6f, leftBorder = -3.5f, rightBorder = 3.5f;
     bool isPaused = false;
     bool touchBegin = false;
-    bool fireBall = false;
+    bool fireBall = false;  // piercing: no ball kind sets it, a ball template may
+    std::vector<engine::Handle<Ball>> fireballArray;
     // Matching state.
     bool colorBoost = false;
     bool destroyStarted = false;
@@ -121,6 +122,8 @@ public:
     Square* SetMesh(engine::Collider* obj, Square* busyMesh);
     void triggerEnter();
     void SwitchVelocity();
+    // A piercing ball (fireBall) going through a ball: removes it while its limit lasts.
+    void Pierce(engine::GameObject& other);
     void AfterStopBall();
     void CheckBallCrossedBorder();
     void PushBallAFterWin();

@@ -189,7 +189,9 @@ void Ball::fixedUpdate() {
         body->setVelocity(v);
     }
     if (setTarget) triggerEnter();
-    // Fire balls (power-ups) end their flight off the screen; they come with the power-ups.
+    // A piercing ball that has gone past the field ends off the screen.
+    const float y = gameObject().position().y;
+    if (fireBall && setTarget && (y <= -10 || y >= 5) && ms) ms->DestroySingle(&gameObject(), 0.00001f);
 }
 
 void Ball::triggerEnter() {
@@ -202,6 +204,25 @@ void Ball::triggerEnter() {
     }
     if (p.x <= leftBorder && target.x < 0) SwitchVelocity();
     if (p.x >= rightBorder && target.x > 0) SwitchVelocity();
+}
+
+void Ball::Pierce(engine::GameObject& other) {
+    const std::string& tag = other.tag();
+    for (const char* spared : {"animal", "empty", "centerball"})
+        if (tag.find(spared) != std::string::npos) return;
+    mainscript* ms = mainscript::Instance;
+    Ball* touched = other.getComponent<Ball>();
+    if (--fireBallLimit >= 1) {
+        if (touched) fireballArray.emplace_back(touched);
+        if (ms) ms->DestroySingle(&other, 0.1f);
+        return;
+    }
+    StopBall(true, &other);
+    std::vector<Ball*> pierced;
+    for (const auto& h : fireballArray)
+        if (Ball* b = h.get()) pierced.push_back(b);
+    fireballArray.clear();
+    if (ms) ms->destroyBallsArray(pierced, 0.00001f, false, {});
 }
 
 void Ball::SwitchVelocity() {
@@ -229,7 +250,10 @@ void Ball::onTriggerEnter(engine::Collider& otherCollider) {
             if (flow::SoundBase* bank = sounds()) bank->PlayOneShot(bank->black_hole);
             if (ms) ms->DestroySingle(&gameObject(), 0.1f);
         }
-        if (fireBall) return;  // fire balls pass through; they come with the power-ups
+        if (fireBall) {
+            Pierce(other);
+            return;
+        }
         Ball* t = targetBall.get();
         if (!t || &t->gameObject() == &other) StopBall(true, &other);
         return;

@@ -70,18 +70,21 @@ engine::Task mainscript::DestroyAroundCor(engine::Handle<Ball> thisBall, int rad
     std::vector<engine::Handle<Square>> area;
     for (Square* sq : builder->GetSquaresAround(own, radius)) area.emplace_back(sq);
 
-    std::vector<Ball*> burn;
+    // Held by handle: a chained power-up or a fall may remove a listed ball while this waits.
+    std::vector<engine::Handle<Ball>> burn;
     std::vector<engine::Handle<engine::GameObject>> effects;
     auto burnSquare = [&](Square* sq, bool mark) {
         const engine::Vec3 p = sq->gameObject().position();
         engine::GameObject* fx = engine::ParticleSystem::makeFlames(world(), p.xy(), 0.6f);
         fx->setRotation(sq->gameObject().rotation());
+        // Over the light sky of the field, added light would wash the flames out to white.
+        for (auto* ps : fx->getComponents<engine::ParticleSystem>()) ps->settings().additive = false;
         effects.emplace_back(fx);
         Ball* b = sq->Busy();
         if (!b || b->Destroyed()) return;
         b->setShown(false);
         setEffectOrder(*fx, spriteOrderOf(*b) + 50);
-        burn.push_back(b);
+        burn.emplace_back(b);
         if (mark && !b->getComponent<WaitForDestroyComponent>()) b->gameObject().addComponent<WaitForDestroyComponent>();
     };
     // The ball's own square first, then the ring close to it, then the rest, so the fire spreads.
@@ -101,7 +104,10 @@ engine::Task mainscript::DestroyAroundCor(engine::Handle<Ball> thisBall, int rad
         co_await engine::seconds(0.1f);
         if (flow::SoundBase* bank = sounds()) bank->PlayOneShot(bank->pops);
     }
-    destroyBallsArray(burn, 0.00001f, false, [w = &world(), effects, callback] {
+    std::vector<Ball*> still;
+    for (const auto& h : burn)
+        if (Ball* b = h.get()) still.push_back(b);
+    destroyBallsArray(still, 0.00001f, false, [w = &world(), effects, callback] {
         destroyAll(*w, effects);
         if (callback) callback();
     });

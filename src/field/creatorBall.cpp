@@ -348,6 +348,12 @@ engine::Task creatorBall::MoveUpDownCor() {
     co_await engine::seconds(0.1f);
     levelMoving = true;
     if (mainscript* ms = mainscript::Instance) ms->BlockGame(ItemColor::random);
+    // A round field stays where it is and only turns: moved to keep its lowest ball in reach, the
+    // turning wheel would be pushed behind the top bar and through the side walls.
+    if (LevelData::GetTarget() == TargetType::Round) {
+        levelMoving = false;
+        co_return;
+    }
 
     // 3. Heights that count.
     engine::GameObject* meshes = world().find("-Meshes");

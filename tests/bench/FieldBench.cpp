@@ -10,9 +10,14 @@
 //                fired while a removal of 60 balls runs on that field (one ball per physics step, so
 //                it lasts all 60 frames; the ball flies, lands and is matched meanwhile); loading and
 //                arming the next shot are left out
+//   burn chain   one frame of game logic over a FIRE burn in the middle of that field that sets off
+//                a WATER ball beside it, whose flood clears a row; `max_frame_us` is the dearest
+//                frame of all the chains run
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "content/Scenes.h"
@@ -158,5 +163,49 @@ void BM_FieldShotFrame(benchmark::State& state) {
     engine::Log::setEnabled(true);
 }
 BENCHMARK(BM_FieldShotFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+field::Ball* fieldBallAt(engine::Engine& eng, int row, int col) {
+    for (engine::GameObject* o : eng.world().findAllWithTag("Mesh"))
+        if (auto* sq = o->getComponent<field::Square>(); sq && sq->row == row && sq->col == col) return sq->Busy();
+    return nullptr;
+}
+
+void BM_FieldBurnChainFrame(benchmark::State& state) {
+    engine::Log::setEnabled(false);
+    engine::Engine eng(config());
+    content::registerScenes(eng.world());
+    const std::string text = fullLevel();
+    bool chainDone = true;
+    double maxFrameUs = 0;
+    for (auto _ : state) {
+        if (chainDone) {
+            state.PauseTiming();
+            openLevel(eng, text);
+            eng.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10);
+            eng.runFrames(40);
+            field::Ball* fire = fieldBallAt(eng, 66, 5);
+            field::Ball* water = fieldBallAt(eng, 66, 6);
+            if (!fire || !water) {
+                state.SkipWithError("the full field has no balls where the chain starts");
+                break;
+            }
+            fire->SetPower(field::Powerups::FIRE);
+            water->SetPower(field::Powerups::WATER);
+            chainDone = false;
+            fire->ExecutePowerup([&chainDone] { chainDone = true; });
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        eng.frame();
+        maxFrameUs = std::max(maxFrameUs, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["max_frame_us"] = maxFrameUs;
+    engine::Log::setEnabled(true);
+}
+BENCHMARK(BM_FieldBurnChainFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -212,3 +212,28 @@ TEST_F(PowerupTest, ColourBoostBallTouchingOneBallOfAnotherColourRemovesBoth) {
 
 }  // namespace
 }  // namespace field
+
+namespace field {
+namespace {
+
+TEST_F(PowerupTest, PiercingBallRemovesBallsOnItsWayWhileItsLimitLasts) {
+    // Column 5 full for six rows; the rest of row 0 holds the field up.
+    play(level(6, [](int r, int c) { return r == 0 || c == 5 ? mixed(r, c) : 0; }));
+    Ball* shot = catapultBall();
+    shot->fireBall = true;
+    shot->fireBallLimit = 3;  // two balls pierced, the third stops it
+    std::vector<engine::Handle<Ball>> column;
+    for (int r = 1; r < 6; ++r) column.emplace_back(ballAt(r, 5));
+    recordRemovals();
+    shoot(column.back()->gameObject().position().xy());
+    settle();
+    // The two lowest go; the shot sits under the third (the field may have scrolled since).
+    EXPECT_FALSE(column[4]);
+    EXPECT_FALSE(column[3]);
+    EXPECT_TRUE(column[2] && !column[2]->Destroyed());
+    EXPECT_EQ(removals_.size(), 2u);
+    EXPECT_EQ(shot->fireBallLimit, 0);
+}
+
+}  // namespace
+}  // namespace field

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "support/HeadlessScreen.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Display.h"
@@ -21,7 +22,6 @@
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
 #include "engine/PreferenceStore.h"
-#include "engine/Resources.h"
 #include "engine/UiRect.h"
 #include "field/LevelData.h"
 #include "field/mainscript.h"
@@ -36,27 +36,13 @@ namespace {
 class MenuScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::DisplayConfig dc;
-        dc.width = 540;
-        dc.height = 960;
-        ASSERT_TRUE(display_.open(dc));
-        engine::EngineConfig ec;
-        ec.assetDir = GLIMMER_SOURCE_ASSETS;
-        engine_ = std::make_unique<engine::Engine>(ec);
-        graphics_ = std::make_unique<engine::Graphics>(display_, engine_->resources());
-        engine::Canvas::setGraphics(graphics_.get());
-        display_.useCamera(&engine_->camera());
-        engine_->setRenderHook([this] { display_.render([this] { engine_->drawList().draw(*graphics_); }); });
+        ASSERT_TRUE(screen_.open());
+        engine_ = screen_.engine.get();
         const char* keep = std::getenv("GLIMMER_MENU_SHOTS");
         dir_ = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "glimmer-menu-test";
         std::filesystem::create_directories(dir_);
     }
-    void TearDown() override {
-        engine::Canvas::setGraphics(nullptr);
-        engine_.reset();
-        graphics_.reset();
-        field::LevelData::ResetToInitialValues();
-    }
+    void TearDown() override { field::LevelData::ResetToInitialValues(); }
     void open(const char* scene, int level) {
         engine_->prefs().setInt("OpenLevel", level);
         content::registerScenes(engine_->world());
@@ -69,12 +55,12 @@ protected:
         ASSERT_NE(panel, nullptr) << name;
         engine_->frame();
         const auto before = dir_ / ("menu-" + name + "-before.png");
-        ASSERT_TRUE(display_.screenshot(before));
+        ASSERT_TRUE(screen_.display.screenshot(before));
         MenuManager::Show(panel);
         engine_->runUntil([] { return false; }, seconds);
         const auto file = dir_ / ("menu-" + name + ".png");
-        ASSERT_TRUE(display_.screenshot(file));
-        EXPECT_GT(differingPixels(before, file), 540 * 960 / 4) << name;
+        ASSERT_TRUE(screen_.display.screenshot(file));
+        EXPECT_GT(testsupport::differingPixels(before, file), 540 * 960 / 4) << name;
         std::filesystem::remove(before);
         // Every button of the panel can be reached on the screen.
         checkButtonsOnScreen(panel, name);
@@ -91,29 +77,8 @@ protected:
         }
         for (engine::GameObject* c : o->children()) checkButtonsOnScreen(c, name);
     }
-    static int differingPixels(const std::filesystem::path& a, const std::filesystem::path& b) {
-        SDL_Surface* ra = IMG_Load(a.string().c_str());
-        SDL_Surface* rb = IMG_Load(b.string().c_str());
-        if (!ra || !rb) return 0;
-        SDL_Surface* sa = SDL_ConvertSurfaceFormat(ra, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_Surface* sb = SDL_ConvertSurfaceFormat(rb, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(ra);
-        SDL_FreeSurface(rb);
-        int n = 0;
-        for (int y = 0; y < sa->h && y < sb->h; ++y)
-            for (int x = 0; x < sa->w && x < sb->w; ++x) {
-                const auto* pa = static_cast<const Uint8*>(sa->pixels) + y * sa->pitch + x * 4;
-                const auto* pb = static_cast<const Uint8*>(sb->pixels) + y * sb->pitch + x * 4;
-                if (pa[0] != pb[0] || pa[1] != pb[1] || pa[2] != pb[2]) ++n;
-            }
-        SDL_FreeSurface(sa);
-        SDL_FreeSurface(sb);
-        return n;
-    }
-
-    engine::Display display_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::Graphics> graphics_;
+    testsupport::HeadlessScreen screen_;
+    engine::Engine* engine_ = nullptr;
     std::filesystem::path dir_;
 };
 
@@ -131,8 +96,7 @@ TEST_F(MenuScreensTest, MapPanels) {
 }
 
 TEST_F(MenuScreensTest, GamePanels) {
-    // A level whose start shows no tutorial page (the first level's file stands in for it).
-    engine_->resources().overrideText("Levels/9", *engine_->resources().loadText("Levels/1"));
+    // A level whose start shows no tutorial page.
     open(content::kGameScene, 9);
     engine_->runUntil([] { return GameEvent::GameStatus() == GameState::Playing; }, 5.0f);
     MenuManager& m = *MenuManager::Instance;

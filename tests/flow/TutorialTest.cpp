@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/Scenes.h"
+#include "support/HeadlessScreen.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Display.h"
@@ -69,22 +70,10 @@ TEST(TutorialPageTest, GameHasAPageWithPictureAndTextForEveryTopic) {
 class TutorialSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::DisplayConfig dc;
-        dc.width = 540;
-        dc.height = 960;
-        ASSERT_TRUE(display_.open(dc));
-        engine::EngineConfig ec;
-        ec.assetDir = GLIMMER_SOURCE_ASSETS;
-        engine_ = std::make_unique<engine::Engine>(ec);
-        graphics_ = std::make_unique<engine::Graphics>(display_, engine_->resources());
-        engine::Canvas::setGraphics(graphics_.get());
-        display_.useCamera(&engine_->camera());
-        engine_->setRenderHook([this] { display_.render([this] { engine_->drawList().draw(*graphics_); }); });
+        ASSERT_TRUE(screen_.open());
+        engine_ = screen_.engine.get();
     }
     void TearDown() override {
-        engine::Canvas::setGraphics(nullptr);
-        engine_.reset();
-        graphics_.reset();
         field::LevelData::ResetToInitialValues();
         Greetings::setUserNameSource(nullptr);
     }
@@ -112,9 +101,8 @@ protected:
         return o ? o->getComponent<engine::Button>() : nullptr;
     }
 
-    engine::Display display_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::Graphics> graphics_;
+    testsupport::HeadlessScreen screen_;
+    engine::Engine* engine_ = nullptr;
     engine::GameObject* panel_ = nullptr;
 };
 
@@ -228,7 +216,7 @@ TEST_F(TutorialSceneTest, EveryPageDrawsItsOwnPicture) {
         t->ShowPage(i);
         engine_->frame();
         const auto file = dir / ("tutorial-page-" + std::to_string(i) + ".png");
-        ASSERT_TRUE(display_.screenshot(file));
+        ASSERT_TRUE(screen_.display.screenshot(file));
         SDL_Surface* raw = IMG_Load(file.string().c_str());
         ASSERT_NE(raw, nullptr);
         SDL_Surface* frame = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);

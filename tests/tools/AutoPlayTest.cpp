@@ -18,7 +18,7 @@
 namespace autoplay {
 namespace {
 
-constexpr int kShippedLevels = 10;
+constexpr int kShippedLevels = 20;
 constexpr int kDeals = 6;
 
 PlayResult playLevel(int level, Goal goal, std::uint64_t seed) {

@@ -22,6 +22,7 @@
 #include "field/Lamp.h"
 #include "field/LevelData.h"
 #include "field/Square.h"
+#include "field/Pot.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
 
@@ -213,7 +214,8 @@ std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Go
                 }
                 if (o.name() == "GameOverBorder" || o.name() == "borderForRoundedLevels") continue;
                 if (o.name() == "TopBorder") {
-                    probe = hit.point - Vec2{0, 0.3f};
+                    // A round field has no top edge to stop at: the ball flies on, a wasted shot.
+                    if (field::LevelData::GetTarget() != field::TargetType::Round) probe = hit.point - Vec2{0, 0.3f};
                     break;
                 }
                 start = hit.point;
@@ -225,10 +227,12 @@ std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Go
         }
         // A line that meets nothing is a wasted shot: the best there is when playing to lose.
         if (!probe && goal == Goal::Win) continue;
-        const float value = !probe                                  ? -0.5f
+        float value = !probe                                  ? -0.5f
                             : shot->powerUp != field::Powerups::NONE ? valueOfPowerUpLanding(field, *probe, shot->powerUp)
                                                                      : valueOfLanding(field, *probe, static_cast<int>(shot->color()));
-        if (value < 0 && probe) continue;  // no free cell where the line ends
+        // No free cell where the line ends (a turned wheel's rim): the shot seats somewhere far, a
+        // last resort when winning and harmless when losing.
+        if (value < 0 && probe) value = goal == Goal::Win ? -1.0f : 0.0f;
         // Playing to lose also keeps away from the goal: low on the field, or far from a round
         // field's centre ball.
         float key = value;
@@ -241,11 +245,18 @@ std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Go
 }
 
 bool AutoPlayer::waitUntilReady() {
-    // Mirrors the script's `until Playing` and `wait`.
+    // Mirrors the script's `until Playing 60` and `wait`.
+    const float giveUp = engine_.unscaledTime() + kReadyTimeout;
     while (state() != GameState::Playing) {
         if (isWon(state()) || isLost(state())) return false;
         step();
-        if (engine_.unscaledTime() > 60 * 60) return false;
+        if (engine_.unscaledTime() > giveUp) {
+            field::mainscript* ms = field::mainscript::Instance;
+            stuck_ = std::string(flow::gameStateName(state())) + " for " + std::to_string(static_cast<int>(kReadyTimeout)) +
+                     " s; ball in flight: " + (ms && ms->anyBallInFlight() ? "yes" : "no") + "; balls marked for removal: " +
+                     std::to_string(engine_.world().findObjectsOfType<field::WaitForDestroyComponent>().size());
+            return false;
+        }
     }
     waitSeconds(kSettleWait);
     return state() == GameState::Playing;
@@ -303,7 +314,7 @@ PlayResult AutoPlayer::play(Goal goal, int maxShots) {
     PlayResult result;
     for (int n = 0; n < maxShots; ++n) {
         if (!waitUntilReady()) {
-            result.stopReason = isWon(state()) || isLost(state()) ? "the level ended" : "the game did not return to Playing";
+            result.stopReason = isWon(state()) || isLost(state()) ? "the level ended" : "the game stayed in " + stuck_;
             break;
         }
         const bool closedTutorial = pressIfShowing("TutorialClose", kSwapWait);

@@ -56,6 +56,8 @@ public:
 
     // Seconds waited after every shot has settled, before the next decision.
     static constexpr float kSettleWait = 0.8f;
+    // Game seconds a shot may take to settle before the player reports the game as stuck.
+    static constexpr float kReadyTimeout = 60.0f;
 
 private:
     struct Landing {
@@ -74,6 +76,7 @@ private:
 
     engine::Engine& engine_;
     std::function<void()> frame_;
+    std::string stuck_;  // what held the game, when it did not return to Playing
 };
 
 }  // namespace autoplay

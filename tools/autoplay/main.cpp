@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     if (status != 0) return status;
     std::cout << autoplay::AutoPlayer::script(result);
     std::cerr << "level " << *options.level << ": " << result.finalState << " after " << result.shots.size()
-              << " shots, score " << result.score << ", stars " << result.stars << "\n";
-    return result.won != lose ? 0 : 1;
+              << " shots, score " << result.score << ", stars " << result.stars
+              << (result.stopReason.empty() ? "" : " (" + result.stopReason + ")") << "\n";
+    return (lose ? result.lost : result.won) ? 0 : 1;
 }
