@@ -133,6 +133,11 @@ void mainscript::FrameUpdate() {
     const bool built = creatorBall && creatorBall->levelLoaded;
     if (built && goal == TargetType::Round && state == GameState::Playing && onlyCentreBallLeft())
         LevelData::OnlyCentreBallLeft();
+    // A Top field with no ball left has its top row cleared, even when some of its balls went
+    // without leaving a star (a flood or a fall that takes the whole field at once).
+    if (built && goal == TargetType::Top && state == GameState::Playing && onlyCentreBallLeft() &&
+        LevelData::GetTargetCount() < LevelData::GetTotalTargetCount())
+        LevelData::AddTargetCount(LevelData::GetTotalTargetCount() - LevelData::GetTargetCount());
     if (built && LevelData::CheckTargetComplete() && (state == GameState::Playing || state == GameState::BlockedGame)) {
         GameEvent::setGameStatus(GameState::WinProccess);
     } else if (built && state == GameState::Playing && !block) {

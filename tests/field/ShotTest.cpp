@@ -279,3 +279,19 @@ TEST_F(ShotTest, FiredBallThatLeavesTheFieldWithoutASeatStillEndsTheShot) {
 
 }  // namespace
 }  // namespace field
+
+namespace field {
+namespace {
+
+TEST_F(ShotTest, TopFieldLeftWithNoBallIsWonEvenWhenSomeBallsLeftNoStar) {
+    play("MODE 0\nSIZE 11/70\nLIMIT 0/30\nSTARS 10/20/30\n" + testing::gridRows(1, [](int, int c) { return c < 9 ? kBlue : 0; }));
+    ASSERT_EQ(LevelData::GetTargetCount(), 2);  // the two empty cells of the top row
+    mainscript::Score = 50;
+    // The whole row goes at once without its stars (as when a flood and a fall take everything).
+    for (int c = 0; c < 9; ++c) engine_.world().destroy(&ballAt(0, c)->gameObject());
+    ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::WinProccess; }, 5));
+    EXPECT_EQ(LevelData::GetTargetCount(), LevelData::GetTotalTargetCount());
+}
+
+}  // namespace
+}  // namespace field
