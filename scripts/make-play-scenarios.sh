@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes tests/scenarios/play_level<N>_<win|lose>.script for the shipped levels: the automated
 # player's run, replayed by the game binary to the same end. Run it again after a change to the
-# game's rules or levels: `scripts/make-play-scenarios.sh [BUILD_DIR] [LEVELS...]`.
+# game's rules or levels: `scripts/make-play-scenarios.sh [BUILD_DIR] [LEVELS...]` (LEVELS `none`:
+# only tests/scenarios/journey_new_player.script, a new player's first session from the map).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -12,6 +13,7 @@ if [ ${#levels[@]} -eq 0 ]; then
     while [ -f "$root/assets/Levels/$n.txt" ]; do levels+=("$n"); n=$((n + 1)); done
 fi
 for level in "${levels[@]}"; do
+    [ "$level" = none ] && continue  # only the journey
     for goal in win lose; do
         out="$root/tests/scenarios/play_level${level}_${goal}.script"
         won=""
@@ -39,3 +41,40 @@ for level in "${levels[@]}"; do
         echo "wrote $out (seed $won)"
     done
 done
+
+# A new player's first session from the map, with what the player sees checked along the way.
+if shots="$("$build/glimmer-autoplay" journey 0 2>/dev/null)"; then
+    out="$root/tests/scenarios/journey_new_player.script"
+    {
+        echo "#! args: --seed 0"
+        echo "# A new player's first session (scripts/make-play-scenarios.sh): the map, level 1's start popup,"
+        echo "# the tutorial, a win and its menu, back on the map with level 2 open; level 2 lost, the"
+        echo "# continue offer bought with gems, lost again, the offer declined, the failure menu, the map."
+        echo "expect scene == \"map\""
+        echo "expect profile.lives == 5"
+        echo "expect profile.gems == 20"
+        echo "$shots" | awk '
+            { print }
+            /^click Level1$/ { print "expect state == PlayMenu" }
+            /^click Play$/ { plays++
+                if (plays == 1) print "expect scene == \"game\""
+                if (plays == 3) { print "expect profile.gems == 8"; print "expect moves == 5" } }
+            /^click TutorialClose$/ { print "expect panels.length == 0" }
+            /^until WinMenu/ { print "expect stars >= 1" }
+            /^click Quit$/ { quit = 1 }
+            /^click Level2$/ { print "expect state == PlayMenu" }
+            /^until PreFailed/ { fails++; print "expect panels.0 == \"PreFailedBanner\""
+                if (fails == 1) print "expect profile.gems == 20" }
+            /^click CloseMenu$/ { closes++
+                if (closes == 1) { print "expect state == GameOver"; print "expect profile.lives == 4" } }
+        '
+        echo "wait 0.5"
+        echo "expect scene == \"map\""
+        echo "expect profile.lives == 4"
+        echo "expect map.levels.1.locked == false"
+    } > "$out"
+    echo "wrote $out"
+else
+    echo "the journey could not be played to its end" >&2
+fi
+

@@ -77,8 +77,8 @@ std::vector<long> drawKey(engine::GameObject* o) {
     return path;
 }
 
-// The pressable button of that name the player sees: among the active ones (several panels can
-// carry a button of the same name), the one drawn on top.
+}  // namespace
+
 engine::Pressable* visibleButton(engine::World& world, const std::string& name) {
     engine::Pressable* best = nullptr;
     std::vector<long> bestKey;
@@ -94,7 +94,6 @@ engine::Pressable* visibleButton(engine::World& world, const std::string& name) 
     }
     return best;
 }
-}  // namespace
 
 int ScriptDriver::execute(const ScriptCommand& c) {
     const auto& a = c.args;

@@ -11,11 +11,17 @@
 
 namespace engine {
 class Engine;
+class Pressable;
+class World;
 }
 
 namespace app {
 
 enum ExitStatus { kExitOk = 0, kExitFailed = 1, kExitBadInput = 2 };
+
+// The pressable button of that name the player sees, as `click` finds it: among the active ones
+// (several panels can carry a button of the same name), the one drawn on top; null when none.
+engine::Pressable* visibleButton(engine::World& world, const std::string& name);
 
 struct DriverHooks {
     std::function<bool()> runFrame;  // one whole frame; false when the window was closed

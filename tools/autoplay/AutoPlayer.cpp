@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/ScriptDriver.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -270,9 +271,8 @@ void AutoPlayer::waitSeconds(float seconds) {
 }
 
 bool AutoPlayer::pressIfShowing(const char* name, float thenWait) {
-    engine::GameObject* o = engine_.world().find(name);
-    auto* button = o ? o->getComponent<engine::Pressable>() : nullptr;
-    if (!button || !button->isActiveAndEnabled() || !button->interactable()) return false;
+    engine::Pressable* button = app::visibleButton(engine_.world(), name);
+    if (!button) return false;
     button->press();
     step();
     waitSeconds(thenWait);
@@ -372,6 +372,32 @@ std::string AutoPlayer::script(const PlayResult& result) {
         out << line;
     }
     return out.str();
+}
+
+bool AutoPlayer::click(const char* button, std::string& out) {
+    if (!pressIfShowing(button, 0)) return false;
+    out += std::string("click ") + button + "\n";
+    return true;
+}
+
+void AutoPlayer::wait(float seconds, std::string& out) {
+    waitSeconds(seconds);
+    char line[32];
+    std::snprintf(line, sizeof line, "wait %.2f\n", static_cast<double>(seconds));
+    out += line;
+}
+
+bool AutoPlayer::until(const char* name, float limit, std::string& out) {
+    // As the driver's `until`: the state is looked at before each frame.
+    const float giveUp = engine_.unscaledTime() + limit;
+    while (flow::gameStateName(state()) != name) {
+        if (engine_.unscaledTime() >= giveUp) return false;
+        step();
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "until %s %d\n", name, static_cast<int>(limit));
+    out += line;
+    return true;
 }
 
 }  // namespace autoplay

@@ -54,6 +54,13 @@ public:
     // The script lines that replay `result` from the level's opening (after `until Playing`).
     static std::string script(const PlayResult& result);
 
+    // Steps of a session outside the field, each also written as its script line to `out`:
+    // `click NAME` (false when no such button is showing), `wait S`, and `until STATE` (false when
+    // the state is not reached within `limit` game seconds).
+    bool click(const char* button, std::string& out);
+    void wait(float seconds, std::string& out);
+    bool until(const char* state, float limit, std::string& out);
+
     // Seconds waited after every shot has settled, before the next decision.
     static constexpr float kSettleWait = 0.8f;
     // Game seconds a shot may take to settle before the player reports the game as stuck.
