@@ -237,3 +237,29 @@ TEST_F(PowerupTest, PiercingBallRemovesBallsOnItsWayWhileItsLimitLasts) {
 
 }  // namespace
 }  // namespace field
+
+namespace field {
+namespace {
+
+TEST_F(PowerupTest, WaterBallFloodedByWaterDoesNotFloodAgain) {
+    // Two water balls in the first row: the left one floods the row and takes the right one with it.
+    play(level(2, [](int r, int c) { return r == 0 && (c == 3 || c == 8) ? kWater : mixed(r, c); }));
+    Ball* first = ballAt(0, 3);
+    bool done = false;
+    first->ExecutePowerup([&done] { done = true; });
+    // One flood from column 3 lays 14 waves (the row, with the clamped right edge three times more);
+    // a second from column 8 would add 19.
+    std::size_t peak = 0;
+    for (int i = 0; i < 240 && !done; ++i) {
+        engine_.frame();
+        std::size_t waves = 0;
+        for (const auto& o : engine_.world().objects()) waves += o->name() == "WaterSplash" && !o->isDestroyed() ? 1 : 0;
+        peak = std::max(peak, waves);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(peak, 14u);
+    for (int c = 0; c < 11; ++c) EXPECT_FALSE(occupied().count({0, c})) << "row 0 col " << c;
+}
+
+}  // namespace
+}  // namespace field
