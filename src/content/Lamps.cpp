@@ -158,8 +158,8 @@ engine::Image* image(World& world, const char* name, GameObject* parent, const s
     return img;
 }
 
-GameObject* lightning(World& world, const LampSpec& spec, engine::UiRect* source) {
-    GameObject* effect = world.createObject(std::string("LampLightning") + (spec.name + 4));
+GameObject* lightning(World& world, const LampSpec& entry, engine::UiRect* source) {
+    GameObject* effect = world.createObject(std::string("LampLightning") + (entry.name + 4));
     engine::ParticleSettings s;
     s.art = "particle_spark";
     s.additive = true;
@@ -176,8 +176,8 @@ GameObject* lightning(World& world, const LampSpec& spec, engine::UiRect* source
     s.startSize = {0.24f, 0.36f};
     s.endSize = {0.06f, 0.12f};
     s.startColor = engine::kWhite;
-    s.endColor = lighter(spec.tint, 0.3f).withAlpha(0);
-    s.tint = lighter(spec.tint, 0.45f);
+    s.endColor = lighter(entry.tint, 0.3f).withAlpha(0);
+    s.tint = lighter(entry.tint, 0.45f);
     s.flicker = 0.4f;
     auto* ps = effect->addComponent<engine::ParticleSystem>(s);
     ps->setSortingLayer(engine::kLayerEffects);
@@ -195,19 +195,19 @@ GameObject* lightning(World& world, const LampSpec& spec, engine::UiRect* source
     return effect;
 }
 
-void buildLamp(World& world, GameObject* group, const LampSpec& spec, Vec2 offset) {
-    engine::UiRect* r = engine::UiRect::create(world, spec.name, group);
+void buildLamp(World& world, GameObject* group, const LampSpec& entry, Vec2 offset) {
+    engine::UiRect* r = engine::UiRect::create(world, entry.name, group);
     r->centered(kLampSize, offset);
     GameObject* o = &r->gameObject();
 
     // The glow is centred on the jar (64, 88 of the 128 x 160 art), 2 times the lamp's width.
     engine::Image* glow = image(world, "Glow", o, "lamp_glow", false);
     glow->rect()->centered({kLampSize.x * 2.0f, kLampSize.x * 2.0f}, {0, -kLampSize.y * 8.0f / 160.0f});
-    glow->setColor(lighter(spec.tint, 0.25f));
+    glow->setColor(lighter(entry.tint, 0.25f));
     glow->gameObject().addComponent<engine::Animator>()->addState("Breathe", breathing());
     glow->gameObject().getComponent<engine::Animator>()->setDefaultState("Breathe");
 
-    engine::Image* body = image(world, "Body", o, spec.art, true);
+    engine::Image* body = image(world, "Body", o, entry.art, true);
     body->rect()->stretch();
     // The charge fills the glass (20..108 x 32..138 of the art) from the bottom.
     engine::Image* fill = image(world, "Fill", o, "lamps/lamp_liquid", false);
@@ -215,12 +215,12 @@ void buildLamp(World& world, GameObject* group, const LampSpec& spec, Vec2 offse
     fill->rect()->stretch(20 * sx, 32 * sy, 20 * sx, 22 * sy);
     fill->setFillMethod(engine::FillMethod::Vertical);
     fill->setFillAmount(0);
-    fill->setColor(spec.tint);
+    fill->setColor(entry.tint);
     engine::UiRect* surface = engine::UiRect::create(world, "Surface", &fill->gameObject());
     surface->gameObject().addComponent<engine::Image>("lamps/lamp_liquid_surface")->setRaycastTarget(false);
     surface->gameObject().setActive(false);
     // The jar once more, see-through, so that the lamp's picture shows through the charge.
-    engine::Image* through = image(world, "Picture", o, spec.art, false);
+    engine::Image* through = image(world, "Picture", o, entry.art, false);
     through->rect()->stretch();
     through->setColor(engine::kWhite.withAlpha(kPictureAlpha));
     image(world, "Front", o, "lamps/lamp_glass_front", false)->rect()->stretch();
@@ -230,11 +230,11 @@ void buildLamp(World& world, GameObject* group, const LampSpec& spec, Vec2 offse
 
     auto* lamp = o->addComponent<field::Lamp>();
     lamp->fillRect = fill;
-    lamp->colorLamp = spec.color;
-    lamp->powerup = spec.powerup;
+    lamp->colorLamp = entry.color;
+    lamp->powerup = entry.powerup;
     lamp->light = &glow->gameObject();
     lamp->anim = anim;
-    lamp->lightningEffect = lightning(world, spec, r);
+    lamp->lightningEffect = lightning(world, entry, r);
 
     auto* look = o->addComponent<LampLook>();
     look->lamp = lamp;
