@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,9 @@ GameObject* sprite(World& world, const std::string& name, const std::string& art
 // Columns of background beside the map's own, mirrored, for windows wider than a phone.
 constexpr int kSideColumns = 2;
 
-void buildBackground(World& world, float top) {
+// Returns the side columns' tiles.
+std::vector<engine::Handle<GameObject>> buildBackground(World& world, float top) {
+    std::vector<engine::Handle<GameObject>> sides;
     const int tiles = static_cast<int>(std::lround((top - kMapBottom) / kTileSize.y));
     for (int i = 0; i < tiles; ++i) {
         // Meadows low down, then forest; the peaks (sky at their top) only as the last screen.
@@ -93,15 +96,20 @@ void buildBackground(World& world, float top) {
             GameObject* tile = sprite(world, name, kTiles[kind], {static_cast<float>(col) * kTileSize.x, y, 0},
                                       kTileSize + Vec2{0.1f, 0.06f}, engine::kLayerBackground, i);
             if (col % 2 != 0) tile->getComponent<engine::SpriteRenderer>()->setFlipX(true);
+            if (col != 0) sides.emplace_back(tile);
         }
     }
+    return sides;
 }
 
 // The map is one phone screen wide; a wider window sees the side columns, with the map kept in
-// the middle: the camera's bounds grow sideways with the view.
+// the middle: the camera's bounds grow sideways with the view. A view no wider than the map
+// hides the side columns: they would show only as slivers under the middle column's overlap, yet
+// each mirrored full-screen tile costs the software renderer a whole flipped copy.
 class FitBoundsToView : public engine::Component {
 public:
     engine::Handle<map::MapCamera> camera;
+    std::vector<engine::Handle<GameObject>> sides;
 
 protected:
     void update() override {
@@ -110,7 +118,15 @@ protected:
         const float half = std::max(kTileSize.x / 2, c->halfWidth());
         c->Bounds.min.x = -half;
         c->Bounds.max.x = half;
+        const bool wide = c->halfWidth() > kTileSize.x / 2 + 0.01f;
+        if (sidesShown_ && *sidesShown_ == wide) return;
+        sidesShown_ = wide;
+        for (auto& side : sides)
+            if (GameObject* o = side.get()) o->setActive(wide);
     }
+
+private:
+    std::optional<bool> sidesShown_;
 };
 
 // The road: a dark edge, the sand, and stepping stones down its middle, drawn through the curve
@@ -121,20 +137,22 @@ void buildRoad(World& world, const std::vector<Vec2>& points, Vec2 goalDoor) {
     if (ends.size() >= 2) ends.insert(ends.begin(), ends.front() + (ends.front() - ends[1]) * 0.6f);
     if (!ends.empty()) ends.push_back(goalDoor);
     const std::vector<Vec2> curve = map::sampleCurve(ends, 14);
-    // Round discs close together give the road round bends without seams.
+    // Each layer one continuous band with round ends: smooth bends without seams, drawn in a
+    // few hundred triangles of which only those on screen reach the renderer.
     struct Layer {
         const char* name;
-        const char* art;
+        Color color;
         float width;
     };
-    const Layer layers[] = {{"RoadEdge", "map/road_edge", 0.8f}, {"Road", "map/road_sand", 0.62f}};
+    const Layer layers[] = {{"RoadEdge", Color::rgba(0x8a, 0x5a, 0x2c), 0.8f},
+                            {"Road", Color::rgba(0xf6, 0xde, 0xa0), 0.62f}};
     int order = 0;
     for (const Layer& l : layers) {
         auto* line = world.createObject(l.name)->addComponent<engine::LineRenderer>();
         line->setPositions(curve);
-        line->setDotArt(l.art);
-        line->setDotSpacing(0.12f);
-        line->setDotSize(l.width);
+        line->setRibbon(true);
+        line->setColor(l.color);
+        line->setWidth(l.width);
         line->setSortingLayer(engine::kLayerDefault);
         line->setSortingOrder(order++);
     }
@@ -316,33 +334,6 @@ void walkToANewlyOpenedLevel(World& world, map::LevelsMap& levelsMap) {
     levelsMap.startCoroutine(walkAfterAMoment(won + 1));
 }
 
-// ---- the play menu's stand-in ------------------------------------------------------------------
-
-bool sceneHasObject(World& world, std::string_view name) {
-    for (const auto& o : world.objects())
-        if (!o->isDestroyed() && o->name() == name) return true;
-    return false;
-}
-
-engine::Task openLevelAfterWalk(engine::Handle<map::WaypointsMover> mover) {
-    // A moment for the button's feedback and the character's walk, then the level.
-    co_await engine::seconds(0.4f);
-    const float giveUp = engine::engine().time() + 3.0f;
-    // Named first: g++ 12 destroys a capturing lambda written inside the co_await twice.
-    auto arrived = [mover, giveUp] { return !mover || !mover->isRunning() || engine::engine().time() >= giveUp; };
-    co_await engine::until(arrived);
-    if (player::InitScript::Lifes >= 1) engine::world().loadScene("game");
-    else flow::GameEvent::setGameStatus(flow::GameState::Map);
-}
-
-// Until the play menu ("MenuPlay") is part of the map, a level chosen on the map opens at once:
-// the game scene plays the level stored under "OpenLevel", as it does after the menu's Play
-// button. Remove this when the menu lands.
-void openLevelWithoutPlayMenu(World& world, map::LevelsMap& levelsMap) {
-    if (sceneHasObject(world, "MenuPlay")) return;
-    levelsMap.startCoroutine(openLevelAfterWalk(levelsMap.waypointsMover));
-}
-
 }  // namespace
 
 int shippedLevelCount(World& world) {
@@ -367,12 +358,13 @@ void buildMapScene(World& world, int levelCount) {
     cameraObject->setTag("MainCamera");
     auto* mapCamera = cameraObject->addComponent<map::MapCamera>();
     mapCamera->Bounds = {{-kTileSize.x / 2, kMapBottom}, {kTileSize.x / 2, top}};
-    cameraObject->addComponent<FitBoundsToView>()->camera = mapCamera;
+    auto* fit = cameraObject->addComponent<FitBoundsToView>();
+    fit->camera = mapCamera;
     auto* follow = cameraObject->addComponent<FollowWalkingCharacter>();
     follow->camera = mapCamera;
     world.createObject("InitScript")->addComponent<player::InitScript>();
 
-    buildBackground(world, top);
+    fit->sides = buildBackground(world, top);
 
     GameObject* pathObject = world.createObject("Path");
     auto* path = pathObject->addComponent<map::Path>();
@@ -407,11 +399,6 @@ void buildMapScene(World& world, int levelCount) {
     mapObject->setActive(true);
     walkToANewlyOpenedLevel(world, *levelsMap);
 
-    flow::GameEvent::OnStatus.addListener(
-        [&world, levelsMap](flow::GameState s) {
-            if (s == flow::GameState::PlayMenu) openLevelWithoutPlayMenu(world, *levelsMap);
-        },
-        levelsMap);
 }
 
 void addMapSnapshotFields(engine::Snapshot& snapshot, World& world) {

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -70,7 +71,9 @@ struct Graphics::Impl {
         bool missing = false;
         std::map<std::pair<int, int>, SDL_Texture*> sizes;  // SVG: one texture per rasterised size
         std::vector<std::pair<int, int>> exactSizes;        // the exact sizes among them, oldest first
-        std::pair<int, int> lastRequest{-1, -1};
+        // The last few distinct sizes asked for: a picture shown at two or three sizes in turn
+        // (the stars under a button, two header pills) still finds each steady.
+        std::array<std::pair<int, int>, 4> recentRequests{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
         SDL_Texture* image = nullptr;                       // PNG: one texture
     };
     std::unordered_map<std::string, Art> art;
@@ -124,8 +127,12 @@ struct Graphics::Impl {
                                         std::max(1, static_cast<int>(std::lround(std::abs(pixelH))))};
         bool steady = false;
         if (hint == SizeHint::Steady) {
-            steady = exact == a.lastRequest;
-            a.lastRequest = exact;
+            auto& recent = a.recentRequests;
+            const auto seen = std::find(recent.begin(), recent.end(), exact);
+            steady = seen != recent.end();
+            // Most recent first.
+            std::rotate(recent.begin(), steady ? seen : recent.end() - 1, steady ? seen + 1 : recent.end());
+            recent.front() = exact;
         }
         std::pair<int, int> key{sizeBucket(std::abs(pixelW)), sizeBucket(std::abs(pixelH))};
         if (steady) {
@@ -141,6 +148,7 @@ struct Graphics::Impl {
         SDL_Texture* tex = nullptr;
         if (SDL_RWops* rw = SDL_RWFromFile(a.file.string().c_str(), "rb")) {
             SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, key.first, key.second);
+            if (steady) surface = coverExactSize(rw, surface, key);
             SDL_RWclose(rw);
             if (surface) {
                 tex = SDL_CreateTextureFromSurface(renderer, surface);
@@ -156,6 +164,35 @@ struct Graphics::Impl {
         }
         a.sizes[key] = tex;
         return tex;
+    }
+
+    // The rasteriser keeps the picture's shape, so a size of a slightly different shape (a
+    // background tile grown a little to overlap its neighbours) comes out a few pixels short on
+    // one side: drawn, it would be stretched and blended. Such a picture is rasterised again to
+    // cover the size and trimmed to it (the centre kept), which draws as a plain copy.
+    static SDL_Surface* coverExactSize(SDL_RWops* rw, SDL_Surface* surface, std::pair<int, int> size) {
+        if (!surface || (surface->w == size.first && surface->h == size.second)) return surface;
+        const bool shortX = surface->w < size.first;
+        const float shortBy = shortX ? static_cast<float>(surface->w) / static_cast<float>(size.first)
+                                     : static_cast<float>(surface->h) / static_cast<float>(size.second);
+        if (shortBy < 0.97f) return surface;  // a shape of its own: left to the renderer's stretch
+        if (SDL_RWseek(rw, 0, RW_SEEK_SET) < 0) return surface;
+        SDL_Surface* cover = IMG_LoadSizedSVG_RW(rw, shortX ? size.first : 0, shortX ? 0 : size.second);
+        if (!cover || cover->w < size.first || cover->h < size.second) {
+            if (cover) SDL_FreeSurface(cover);
+            return surface;
+        }
+        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, size.first, size.second, 32, cover->format->format);
+        if (!exact) {
+            SDL_FreeSurface(cover);
+            return surface;
+        }
+        SDL_SetSurfaceBlendMode(cover, SDL_BLENDMODE_NONE);
+        SDL_Rect from{(cover->w - size.first) / 2, (cover->h - size.second) / 2, size.first, size.second};
+        SDL_BlitSurface(cover, &from, exact, nullptr);
+        SDL_FreeSurface(cover);
+        SDL_FreeSurface(surface);
+        return exact;
     }
 
     // Keeps at most a few exact sizes of one picture (a window resize leaves old ones behind).
@@ -377,10 +414,13 @@ void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotati
     const float w = size.x * ppu, h = size.y * ppu;
     if (std::abs(w) < 0.5f || std::abs(h) < 0.5f) return;
     // A sprite wholly off the screen costs nothing (a tall scrolling map holds far more than the
-    // view shows); the half diagonal covers any rotation.
+    // view shows); the half diagonal covers any rotation, an unturned sprite needs only its own
+    // half size (a screen-wide picture beside the view is then skipped too).
+    const bool turned = std::fmod(std::abs(rotation), 360.0f) >= 0.01f;
     const float reach = 0.5f * std::sqrt(w * w + h * h);
-    if (c.x + reach < 0 || c.y + reach < 0 || c.x - reach > static_cast<float>(width()) ||
-        c.y - reach > static_cast<float>(height()))
+    const float reachX = turned ? reach : 0.5f * std::abs(w), reachY = turned ? reach : 0.5f * std::abs(h);
+    if (c.x + reachX <= 0 || c.y + reachY <= 0 || c.x - reachX >= static_cast<float>(width()) ||
+        c.y - reachY >= static_cast<float>(height()))
         return;
     SDL_Texture* t = impl_->texture(art, w, h, hint);
     if (!t) return;
@@ -480,6 +520,93 @@ void Graphics::line(const std::vector<Vec2>& points, float width, Color color) {
         v.insert(v.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
     }
     SDL_RenderGeometry(impl_->renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color) {
+    if (!impl_->renderer || points.size() < 2 || width <= 0 || color.a <= 0) return;
+    const float half = width * pixelsPerUnit() * 0.5f;
+    if (half < 0.25f) return;
+    // Screen points, without repeats (a zero-length piece has no direction).
+    std::vector<Vec2> p;
+    p.reserve(points.size());
+    for (const Vec2& w : points) {
+        const Vec2 s = worldToScreen(w);
+        if (p.empty() || distance(p.back(), s) > 0.01f) p.push_back(s);
+    }
+    if (p.size() < 2) return;
+    const std::size_t n = p.size();
+    // Each point's offset to the band's left edge: the mean of its pieces' normals, lengthened
+    // so that the band keeps its width through a bend (limited at sharp corners).
+    std::vector<Vec2> side(n);
+    auto normal = [&](std::size_t i) {  // of the piece from p[i] to p[i + 1]
+        const Vec2 d = (p[i + 1] - p[i]).normalized();
+        return Vec2{-d.y, d.x};
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = i > 0 ? normal(i - 1) : normal(0);
+        const Vec2 b = i + 1 < n ? normal(i) : normal(n - 2);
+        Vec2 m = a + b;
+        const float len = m.length();
+        m = len > 1e-4f ? m * (1.0f / len) : b;
+        const float cosHalf = std::max(0.5f, m.x * b.x + m.y * b.y);
+        side[i] = m * (1.0f / cosHalf);
+    }
+    // Opaque inside, fading to nothing over the outermost pixel, which smooths the edge.
+    const float inner = std::max(0.0f, half - 0.5f), outer = half + 0.5f;
+    const SDL_Color solid = toSdl(color), clear = toSdl(color.withAlpha(0));
+    const float sw = static_cast<float>(display_.width()), sh = static_cast<float>(display_.height());
+    auto onScreen = [&](Vec2 a, Vec2 b) {
+        return std::max(a.x, b.x) + outer * 2 > 0 && std::max(a.y, b.y) + outer * 2 > 0 &&
+               std::min(a.x, b.x) - outer * 2 < sw && std::min(a.y, b.y) - outer * 2 < sh;
+    };
+    // The solid inside and the soft edge go in separate batches: the software renderer fills an
+    // unblended triangle straight into the frame, but blends each other one through a scratch
+    // picture of its bounding box.
+    std::vector<SDL_Vertex> v, body;
+    auto vertex = [](Vec2 at, SDL_Color c) { return SDL_Vertex{{at.x, at.y}, c, {0, 0}}; };
+    auto triangle = [&](Vec2 a, Vec2 b, Vec2 c) {
+        body.insert(body.end(), {vertex(a, solid), vertex(b, solid), vertex(c, solid)});
+    };
+    auto quad = [&](Vec2 a0, Vec2 b0, Vec2 b1, Vec2 a1, SDL_Color ca, SDL_Color cb) {
+        // a0-b0 is one long side (colour ca), a1-b1 the other (colour cb).
+        v.insert(v.end(), {vertex(a0, ca), vertex(b0, ca), vertex(b1, cb), vertex(a0, ca), vertex(b1, cb),
+                           vertex(a1, cb)});
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Vec2 a = p[i], b = p[i + 1];
+        if (!onScreen(a, b)) continue;
+        const Vec2 sa = side[i], sb = side[i + 1];
+        triangle(a + sa * inner, b + sb * inner, b - sb * inner);
+        triangle(a + sa * inner, b - sb * inner, a - sa * inner);
+        quad(a + sa * inner, b + sb * inner, b + sb * outer, a + sa * outer, solid, clear);
+        quad(a - sa * inner, b - sb * inner, b - sb * outer, a - sa * outer, solid, clear);
+    }
+    // Round ends: half discs beyond the first and the last point.
+    auto cap = [&](Vec2 at, Vec2 out) {
+        if (!onScreen(at, at)) return;
+        const Vec2 left{-out.y, out.x};
+        const int steps = std::clamp(static_cast<int>(std::ceil(half * 0.6f)), 6, 32);
+        for (int k = 0; k < steps; ++k) {
+            const float a0 = 3.14159265f * static_cast<float>(k) / static_cast<float>(steps);
+            const float a1 = 3.14159265f * static_cast<float>(k + 1) / static_cast<float>(steps);
+            const Vec2 d0 = left * std::cos(a0) + out * std::sin(a0), d1 = left * std::cos(a1) + out * std::sin(a1);
+            // The fan's middle a pixel inside the band, so that it overlaps the band's end rather
+            // than meeting it along an edge the rasteriser could leave pixels open on.
+            triangle(at - out, at + d0 * inner, at + d1 * inner);
+            quad(at + d0 * inner, at + d1 * inner, at + d1 * outer, at + d0 * outer, solid, clear);
+        }
+    };
+    cap(p[0], (p[0] - p[1]).normalized());
+    cap(p[n - 1], (p[n - 1] - p[n - 2]).normalized());
+    SDL_Renderer* r = impl_->renderer;
+    if (!body.empty()) {
+        SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
+        SDL_GetRenderDrawBlendMode(r, &previous);
+        if (solid.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(r, nullptr, body.data(), static_cast<int>(body.size()), nullptr, 0);
+        SDL_SetRenderDrawBlendMode(r, previous);
+    }
+    if (!v.empty()) SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
 
 void Graphics::rectScreen(Rect rect, Color color) {

@@ -68,6 +68,10 @@ public:
 
     // A polyline in world units (the line renderer), `width` world units wide.
     void line(const std::vector<Vec2>& points, float width, Color color);
+    // A polyline as one continuous band (joints mitred, so a curve has no gaps or overlaps), with
+    // round ends and a one-pixel soft edge: a road drawn in a handful of triangles rather than as
+    // many overlapping discs. Only the pieces on screen are sent to the renderer.
+    void ribbon(const std::vector<Vec2>& points, float width, Color color);
     void rectScreen(Rect rect, Color color);
     void rectWorld(Vec2 center, Vec2 size, Color color);
 

@@ -52,7 +52,9 @@ const std::vector<LineRenderer::Dot>& LineRenderer::dots() {
 void LineRenderer::draw(Graphics& g) {
     if (points_.size() < 2) return;
     if (dotArt_.empty()) {
-        if (width_ > 0 && color_.a > 0) g.line(points_, width_, color_);
+        if (width_ <= 0 || color_.a <= 0) return;
+        if (ribbon_) g.ribbon(points_, width_, color_);
+        else g.line(points_, width_, color_);
         return;
     }
     for (const Dot& d : dots()) {

@@ -22,6 +22,10 @@ public:
     void setWidth(float width) { width_ = width; }
     Color color() const { return color_; }
     void setColor(Color color) { color_ = color; }
+    // Solid mode as one continuous band with round ends and soft edges (a road), rather than
+    // separate straight pieces.
+    bool ribbon() const { return ribbon_; }
+    void setRibbon(bool on) { ribbon_ = on; }
 
     // Dotted mode: on while dotArt is not empty.
     const std::string& dotArt() const { return dotArt_; }
@@ -63,6 +67,7 @@ private:
     std::vector<Vec2> points_;
     float width_ = 0.05f;
     Color color_ = kWhite;
+    bool ribbon_ = false;
     std::string dotArt_;
     float dotSpacing_ = 0.3f;
     float dotSize_ = 0.15f;

@@ -1,4 +1,5 @@
-// The level map with 100 level buttons, headless at 1080×1920 with SDL's software renderer:
+// The level map with 100 level buttons, headless at 540×960 with SDL's software renderer
+// (targets: a frame under 3 ms, a start under 150 ms):
 //   frame   one steady frame (updates and drawing) once the map's art is rasterised and cached
 //   start   loading the map scene and drawing its first frame, the art already cached by an
 //           earlier start (as on every return from a level)

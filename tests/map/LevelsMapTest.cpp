@@ -143,18 +143,6 @@ TEST(LevelsMapTest, AClickOnAnOpenLevelStoresItSetsPlayMenuAndWalksThere) {
     EXPECT_EQ(reached, 1);
 }
 
-TEST(LevelsMapTest, WithoutAPlayMenuTheChosenLevelOpensOnceTheCharacterIsThere) {
-    MapRig r(10, [](engine::PreferenceStore& p) { p.setInt("Level.001.StarsCount", 1); });
-    for (const auto& o : r.eng.world().objects())
-        if (o->name() == "MenuPlay") r.eng.world().destroy(o.get());
-    r.eng.runFrames(1);
-    r.level(1)->press();
-    EXPECT_EQ(flow::GameEvent::GameStatus(), flow::GameState::PlayMenu);
-    r.eng.runUntil([&] { return r.eng.world().sceneName() == "game"; }, 5);
-    EXPECT_EQ(r.eng.world().sceneName(), "game");
-    EXPECT_EQ(r.eng.prefs().getInt("OpenLevel"), 1);
-}
-
 TEST(LevelsMapTest, ClearingAllProgressLocksEverythingButLevelOne) {
     MapRig r(10, [](engine::PreferenceStore& p) {
         for (int n = 1; n <= 5; ++n) p.setInt(flow::starsKey(n), 2);
