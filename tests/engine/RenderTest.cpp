@@ -202,6 +202,30 @@ TEST_F(RenderLine, SolidLineCoversItsPath) {
     EXPECT_NEAR(line->length(), 10.0f, 1e-4f);
 }
 
+TEST_F(RenderLine, RibbonIsOneBandWithRoundEndsThroughItsBends) {
+    GameObject* o = world().createObject("Road");
+    auto* line = o->addComponent<LineRenderer>();
+    line->setRibbon(true);
+    line->setPositions({{-2, -3}, {1, 0}, {-2, 3}});  // a sharp bend at (1, 0)
+    line->setWidth(0.8f);
+    line->setColor(Color::rgba(200, 150, 60));
+    engine_->frame();
+    const auto sand = [](Rgb c) { return c.r > 170 && c.g > 120 && c.g < 180 && c.b < 100; };
+    // Along both legs, on the centre line and a little to either side, and in the bend's joint.
+    for (auto [a, b] : {std::pair{Vec2{-2, -3}, Vec2{1, 0}}, std::pair{Vec2{1, 0}, Vec2{-2, 3}}})
+        for (float t : {0.2f, 0.5f, 0.8f}) {
+            const Vec2 p = a + (b - a) * t;
+            const Vec2 across = Vec2{-(b - a).y, (b - a).x}.normalized() * 0.25f;
+            EXPECT_TRUE(sand(pixelAt(p))) << "t=" << t;
+            EXPECT_TRUE(sand(pixelAt(p + across))) << "t=" << t;
+            EXPECT_TRUE(sand(pixelAt(p - across))) << "t=" << t;
+        }
+    EXPECT_TRUE(sand(pixelAt({1.2f, 0})));      // the outside of the bend is filled round
+    EXPECT_TRUE(sand(pixelAt({-2.2f, -3.1f})));  // a round end reaches past the last point
+    EXPECT_TRUE(isBackground(pixelAt({-2.6f, -3.6f})));
+    EXPECT_TRUE(isBackground(pixelAt({-1, 0})));
+}
+
 TEST_F(RenderLine, DotsAreEvenlySpacedAlongABouncingPath) {
     const std::vector<Vec2> path{{0, 0}, {3, 4}, {0, 8}};  // two segments of 5
     struct Case {
