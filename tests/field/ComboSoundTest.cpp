@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RecordingSound.h"
+
 #include <string>
 #include <vector>
 
@@ -15,29 +17,12 @@
 namespace field {
 namespace {
 
-class RecordingOutput : public engine::SoundOutput {
-public:
-    int load(std::string path) override {
-        paths.push_back(path);
-        return static_cast<int>(paths.size()) - 1;
-    }
-    void play(int clip, float) override { played.push_back(paths.at(static_cast<std::size_t>(clip))); }
-    void setSourceVolume(float) override {}
-    void setMixer(std::string_view, float) override {}
-    void playMusic(std::string, bool) override {}
-    void stopMusic() override {}
-    void setMusicVolume(float) override {}
-    bool musicPlaying() const override { return false; }
-
-    std::vector<std::string> paths;
-    std::vector<std::string> played;
-};
 
 TEST(ComboSoundTest, EachCountPlaysItsComboClips) {
     engine::EngineConfig config;
     config.assetDir = GLIMMER_SOURCE_ASSETS;
     engine::Engine eng(config);
-    RecordingOutput out;
+    testsupport::RecordingSound out;
     flow::SoundBase::setOutput(&out);
     auto* bank = eng.world().createObject("SoundBase")->addComponent<flow::SoundBase>();
     auto* controller = eng.world().createObject("Main Camera")->addComponent<mainscript>();

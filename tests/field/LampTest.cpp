@@ -14,7 +14,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "field/Ball.h"
-#include "field/FieldFixture.h"
+#include "field/ShotFixture.h"
 #include "field/Lamp.h"
 #include "field/LevelData.h"
 #include "field/Square.h"
@@ -23,13 +23,6 @@
 
 namespace field {
 namespace {
-
-engine::EngineConfig config() {
-    engine::EngineConfig c;
-    c.assetDir = GLIMMER_SOURCE_ASSETS;
-    c.seed = 5;
-    return c;
-}
 
 // Four rows of red, green, blue and yellow with one pet to rescue, offering the power-ups whose
 // flags are given.
@@ -57,20 +50,8 @@ constexpr std::array<LampCase, 4> kLamps{{
     {"LampTriple", ItemColor::YELLOW, Powerups::TRIPLE},
 }};
 
-class LampTest : public ::testing::Test {
+class LampTest : public testing::ShotFixture {
 protected:
-    void TearDown() override {
-        LevelData::ResetToInitialValues();
-        mainscript::StopControl = false;
-    }
-
-    void play(const std::string& text) {
-        testing::openLevelText(engine_, text);
-        ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
-        engine_.runFrames(40);
-        ASSERT_NE(catapultBall(), nullptr);
-    }
-
     engine::GameObject* lampObject(const char* name) {
         for (const auto& o : engine_.world().objects())
             if (o->name() == name && o->getComponent<Lamp>()) return o.get();
@@ -81,10 +62,6 @@ protected:
         EXPECT_NE(o, nullptr) << name;
         return *o->getComponent<Lamp>();
     }
-    Ball* catapultBall() {
-        engine::GameObject* box = engine_.world().find("boxCatapult");
-        return box ? box->getComponent<Square>()->Busy() : nullptr;
-    }
     static void removed(ItemColor color, int times) {
         for (int i = 0; i < times; ++i) Ball::OnDestroy.invoke(color);
     }
@@ -94,8 +71,6 @@ protected:
         engine_.runFrames(1);
     }
     static bool glowing(const Lamp& l) { return l.light && l.light->activeSelf(); }
-
-    engine::Engine engine_{config()};
 };
 
 TEST_F(LampTest, FifteenRemovedBallsOfItsColourFillALampExactlyAndMoreChangeNothing) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RecordingSound.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -29,30 +31,6 @@
 namespace flow {
 namespace {
 
-class CountingOutput : public engine::SoundOutput {
-public:
-    int load(std::string path) override {
-        auto it = std::find(paths.begin(), paths.end(), path);
-        if (it != paths.end()) return static_cast<int>(it - paths.begin());
-        paths.push_back(path);
-        return static_cast<int>(paths.size()) - 1;
-    }
-    void play(int clip, float) override { played.push_back(paths.at(static_cast<std::size_t>(clip))); }
-    void setSourceVolume(float) override {}
-    void setMixer(std::string_view, float) override {}
-    void playMusic(std::string, bool) override {}
-    void stopMusic() override {}
-    void setMusicVolume(float) override {}
-    bool musicPlaying() const override { return false; }
-    int count(const std::string& clip) const {
-        return static_cast<int>(std::count_if(played.begin(), played.end(), [&clip](const std::string& p) {
-            return p.find(clip) != std::string::npos;
-        }));
-    }
-
-    std::vector<std::string> paths;
-    std::vector<std::string> played;
-};
 
 void buildScene(engine::World& world, content::MenuScene scene) {
     world.createObject("GameEvent")->addComponent<GameEvent>();
@@ -117,7 +95,7 @@ protected:
         return list;
     }
 
-    CountingOutput out_;
+    testsupport::RecordingSound out_;
     std::unique_ptr<engine::Engine> eng_;
 };
 
