@@ -131,15 +131,7 @@ void AnimationManager::startOpening() {
         engine::Color c = d->color();
         c.a = 0;
         d->setColor(c);
-        engine::Handle<engine::Image> h(d);
-        const float target = dimAlpha;
-        dimTween_ = tweens.value(0, target, openSeconds * 0.8f, engine::Ease::OutQuad, [h](float a) {
-            if (engine::Image* img = h.get()) {
-                engine::Color col = img->color();
-                col.a = a;
-                img->setColor(col);
-            }
-        }, {}, &gameObject());
+        fadeDimmer(*d, 0, dimAlpha, openSeconds * 0.8f, engine::Ease::OutQuad);
     }
     engine::GameObject* w = window();
     if (!w) {
@@ -200,16 +192,7 @@ void AnimationManager::closePanel() {
     auto hide = [panel] {
         if (engine::GameObject* p = panel.get()) p->setActive(false);
     };
-    if (engine::Image* d = dimmer()) {
-        engine::Handle<engine::Image> h(d);
-        dimTween_ = tweens.value(d->color().a, 0, closeSeconds, engine::Ease::InQuad, [h](float a) {
-            if (engine::Image* img = h.get()) {
-                engine::Color col = img->color();
-                col.a = a;
-                img->setColor(col);
-            }
-        }, {}, &gameObject());
-    }
+    if (engine::Image* d = dimmer()) fadeDimmer(*d, d->color().a, 0, closeSeconds, engine::Ease::InQuad);
     engine::GameObject* w = window();
     if (!w) {
         hide();
@@ -435,6 +418,17 @@ void AnimationManager::FaceBookLogout() {
 void AnimationManager::Share() {
     playClick();
     engine::Log::info("sharing is not available in this build");
+}
+
+void AnimationManager::fadeDimmer(engine::Image& dimmer, float from, float to, float seconds, engine::Ease ease) {
+    engine::Handle<engine::Image> h(&dimmer);
+    dimTween_ = world().engine().tweens().value(from, to, seconds, ease, [h](float a) {
+        if (engine::Image* img = h.get()) {
+            engine::Color col = img->color();
+            col.a = a;
+            img->setColor(col);
+        }
+    }, {}, &gameObject());
 }
 
 }  // namespace flow

@@ -86,6 +86,8 @@ protected:
     void onDisable() override;
 
 private:
+    // Tweens the dimmer's transparency from `from` to `to`.
+    void fadeDimmer(engine::Image& dimmer, float from, float to, float seconds, engine::Ease ease);
     void closePanel();
     void startOpening();
     void setButtonsEnabled(bool on);
