@@ -1,0 +1,440 @@
+#include "field/FieldRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace field::rules {
+
+namespace {
+
+bool contains(const std::vector<GridCell>& cells, GridCell cell) {
+    return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+
+void appendOnce(std::vector<GridCell>& cells, GridCell cell) {
+    if (!contains(cells, cell)) cells.push_back(cell);
+}
+
+// The columns of row `row` that touch `cell`, when `row` is the row above or below it.
+std::pair<int, int> touchingColumns(GridCell cell) {
+    return grid::isOddRow(cell.row) ? std::pair{cell.col, cell.col + 1} : std::pair{cell.col - 1, cell.col};
+}
+
+}  // namespace
+
+// ---- neighbours ---------------------------------------------------------------------------------
+
+std::vector<GridCell> neighbours(const FieldGrid& grid, GridCell cell) {
+    std::vector<GridCell> out;
+    const auto [left, right] = touchingColumns(cell);
+    auto add = [&](GridCell c) {
+        if (grid.inside(c)) out.push_back(c);
+    };
+    for (int c = left; c <= right; ++c) add({cell.row - 1, c});
+    add({cell.row, cell.col - 1});
+    add({cell.row, cell.col + 1});
+    for (int c = left; c <= right; ++c) add({cell.row + 1, c});
+    return out;
+}
+
+bool adjacent(GridCell a, GridCell b) {
+    if (a.row == b.row) return std::abs(a.col - b.col) == 1;
+    if (std::abs(a.row - b.row) != 1) return false;
+    const auto [left, right] = touchingColumns(a);
+    return b.col == left || b.col == right;
+}
+
+std::vector<GridCell> neighbourBalls(const FieldGrid& grid, GridCell cell) {
+    std::vector<GridCell> out;
+    for (GridCell n : neighbours(grid, cell))
+        if (grid.occupied(n)) out.push_back(n);
+    std::stable_sort(out.begin(), out.end(), [&grid](GridCell a, GridCell b) { return grid.at(a)->order < grid.at(b)->order; });
+    return out;
+}
+
+// ---- seating a shot -----------------------------------------------------------------------------
+
+std::vector<GridCell> openCellsAtStop(const FieldGrid& grid, TargetType goal, std::optional<GridCell> touched) {
+    std::vector<GridCell> open;
+    for (int r = 0; r < grid.rows(); ++r) {
+        if (goal != TargetType::Round && r > 0) break;
+        for (int c = 0; c < grid::kColumns; ++c) open.push_back({r, c});
+    }
+    if (touched && grid.inside(*touched)) {
+        appendOnce(open, *touched);
+        for (GridCell n : neighbours(grid, *touched)) appendOnce(open, n);
+    }
+    return open;
+}
+
+namespace {
+
+constexpr float kOverlapSlop = 1e-6f;
+
+// Whether a circle around `p` reaches the box of `cell` (inside counts).
+bool circleReachesCell(FieldPoint p, float radius, GridCell cell) {
+    const FieldPoint c = grid::cellCentre(cell);
+    const float hx = grid::kSpacingX / 2, hy = grid::kSpacingY / 2;
+    const float dx = std::max(std::abs(p.x - c.x) - hx, 0.0f);
+    const float dy = std::max(std::abs(p.y - c.y) - hy, 0.0f);
+    const float reach = radius + kOverlapSlop;
+    return dx * dx + dy * dy < reach * reach;
+}
+
+float distanceTo(FieldPoint p, GridCell cell) {
+    const FieldPoint c = grid::cellCentre(cell);
+    return std::hypot(p.x - c.x, p.y - c.y);
+}
+
+// One search step over the cells the circle reaches: the highest free one wins, the last met
+// between equals. `best` carries the choice (and its height) across the steps of one search.
+struct SeatSearch {
+    const FieldGrid& grid;
+    std::optional<GridCell> best;
+    float bestY = -1000;
+
+    void examine(const std::vector<GridCell>& cells) {
+        for (GridCell cell : cells) {
+            if (grid.occupied(cell)) continue;
+            const float y = grid::cellCentre(cell).y;
+            if (best && y < bestY) continue;
+            best = cell;
+            bestY = y;
+        }
+    }
+};
+
+std::vector<GridCell> reached(const std::vector<GridCell>& open, FieldPoint p, float radius) {
+    std::vector<GridCell> out;
+    for (GridCell cell : open)
+        if (circleReachesCell(p, radius, cell)) out.push_back(cell);
+    return out;
+}
+
+}  // namespace
+
+std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open) {
+    // The cells in the order their colliders were made: row by row.
+    std::vector<GridCell> openCells;
+    for (GridCell c : open)
+        if (grid.inside(c)) appendOnce(openCells, c);
+    std::sort(openCells.begin(), openCells.end());
+    std::vector<GridCell> everyCell;
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid::kColumns; ++c) everyCell.push_back({r, c});
+
+    // Farther than any cell can be: the grid has no free cell.
+    const float limit = grid::kSpacingY * static_cast<float>(grid.rows() + 2) + std::abs(stop.y) + std::abs(stop.x) + 10;
+    const std::vector<GridCell>* cells = &openCells;
+    SeatSearch search{grid, std::nullopt};
+    for (float radius = 0.2f; radius <= limit;) {
+        std::vector<GridCell> nearest = reached(*cells, stop, 0.1f);
+        std::stable_sort(nearest.begin(), nearest.end(),
+                         [stop](GridCell a, GridCell b) { return distanceTo(stop, a) < distanceTo(stop, b); });
+        search.examine(nearest);
+        if (!search.best) search.examine(reached(*cells, stop, radius));
+        if (search.best) return search.best;
+        radius += 0.2f;
+        // The ball stopped away from the cells opened for it: every cell opens.
+        if (radius > 0.7f) cells = &everyCell;
+    }
+    return std::nullopt;
+}
+
+// ---- the colour group ---------------------------------------------------------------------------
+
+bool matchable(const FieldBall& ball) { return ball.itemType == ItemTypes::Simple || ball.itemType == ItemTypes::Cub; }
+
+namespace {
+
+void flood(const FieldGrid& grid, GridCell from, std::vector<GridCell>& found) {
+    const ItemColor color = grid.at(from)->color;
+    for (GridCell n : neighbourBalls(grid, from)) {
+        const FieldBall& y = *grid.at(n);
+        if (y.color != color || !matchable(y) || contains(found, n)) continue;
+        found.push_back(n);
+        flood(grid, n, found);
+    }
+}
+
+}  // namespace
+
+ColourGroup colourGroup(const FieldGrid& grid, GridCell seated, bool colorBoost) {
+    ColourGroup group;
+    const FieldBall* own = grid.at(seated);
+    if (!own) return group;
+    group.found.push_back(seated);
+    for (GridCell cell : grid.balls()) {
+        const FieldBall& b = *grid.at(cell);
+        if (b.tag != BallTag::Ball || !(colorBoost || b.color == own->color) || !matchable(b)) continue;
+        if (!adjacent(seated, cell)) continue;
+        group.found.push_back(cell);
+        flood(grid, cell, group.found);
+    }
+    for (GridCell cell : group.found) appendOnce(group.balls, cell);
+    group.removes = group.found.size() >= (colorBoost ? 2u : 3u);
+    return group;
+}
+
+// ---- support ------------------------------------------------------------------------------------
+
+namespace {
+
+class SupportSearch {
+public:
+    SupportSearch(const FieldGrid& grid, TargetType goal) : grid_(grid), goal_(goal) {}
+
+    std::vector<std::vector<GridCell>> run() {
+        std::vector<std::vector<GridCell>> groups;
+        std::vector<GridCell> working;  // shared by the whole pass, as the settling's list is
+        for (GridCell x : grid_.balls()) {
+            const FieldBall& b = *grid_.at(x);
+            if (b.tag != BallTag::Ball || held_.count(x) || nearBalls(x).size() > 6 || fallen_.count(x)) continue;
+            search(x, working);
+            std::vector<GridCell> group;
+            for (GridCell w : working)
+                if (fallen_.insert(w).second) group.push_back(w);
+            if (!group.empty()) groups.push_back(std::move(group));
+        }
+        return groups;
+    }
+
+private:
+    // Only balls tagged "Ball" learn their neighbours; the others hold nothing up.
+    std::vector<GridCell> nearBalls(GridCell x) const {
+        if (grid_.at(x)->tag != BallTag::Ball) return {};
+        std::vector<GridCell> near = neighbourBalls(grid_, x);
+        if (near.size() > 8) near.resize(8);
+        return near;
+    }
+
+    bool heldByField(GridCell x) const {
+        if (goal_ != TargetType::Round) return x.row == 0;
+        const std::vector<GridCell> near = nearBalls(x);
+        return std::any_of(near.begin(), near.end(), [this](GridCell n) { return grid_.at(n)->tag == BallTag::CentreBall; });
+    }
+
+    bool search(GridCell x, std::vector<GridCell>& b) {
+        if (heldByField(x) || held_.count(x)) {
+            held_.insert(b.begin(), b.end());
+            b.clear();
+            return true;
+        }
+        b.push_back(x);
+        for (GridCell n : nearBalls(x)) {
+            if (fallen_.count(n) || contains(b, n)) continue;
+            if (search(n, b)) return true;
+        }
+        return false;
+    }
+
+    const FieldGrid& grid_;
+    TargetType goal_;
+    std::set<GridCell> held_;
+    std::set<GridCell> fallen_;
+};
+
+}  // namespace
+
+std::vector<std::vector<GridCell>> unsupportedGroups(const FieldGrid& grid, TargetType goal) {
+    return SupportSearch(grid, goal).run();
+}
+
+std::vector<GridCell> unsupportedBalls(const FieldGrid& grid, TargetType goal) {
+    std::vector<GridCell> out;
+    for (const auto& group : unsupportedGroups(grid, goal)) out.insert(out.end(), group.begin(), group.end());
+    return out;
+}
+
+// ---- goals --------------------------------------------------------------------------------------
+
+namespace {
+constexpr int kTopTotal = 6;
+constexpr int kRoundTotal = 1;
+}  // namespace
+
+int goalTotal(TargetType goal, int cubCount) {
+    switch (goal) {
+        case TargetType::Top: return kTopTotal;
+        case TargetType::Round: return kRoundTotal;
+        case TargetType::RescuePets: return cubCount;
+    }
+    return 0;
+}
+
+bool goalReached(const GoalProgress& progress) { return progress.count >= progress.total; }
+
+bool levelComplete(const GoalProgress& progress, int stars) { return goalReached(progress) && stars > 0; }
+
+GoalProgress goalAtLoad(TargetType goal, int cubCount, int emptyTopCells) {
+    GoalProgress p{goal, 0, goalTotal(goal, cubCount)};
+    if (goal == TargetType::Top) p.count = emptyTopCells;
+    return p;
+}
+
+GoalProgress countLeaving(GoalProgress progress, const FieldBall& ball, int stars) {
+    if (!ball.isTarget) return progress;
+    if (progress.goal == TargetType::Top) ++progress.count;
+    if (progress.goal == TargetType::RescuePets && !levelComplete(progress, stars)) ++progress.count;
+    return progress;
+}
+
+bool onlyCentreBallLeft(const FieldGrid& grid) {
+    const std::vector<GridCell> balls = grid.balls();
+    return std::all_of(balls.begin(), balls.end(), [&grid](GridCell c) { return grid.at(c)->tag == BallTag::CentreBall; });
+}
+
+GoalProgress countFieldState(GoalProgress progress, const FieldGrid& grid) {
+    if (progress.goal == TargetType::RescuePets || progress.count >= progress.total || !onlyCentreBallLeft(grid))
+        return progress;
+    progress.count = progress.goal == TargetType::Round ? progress.count + 1 : progress.total;
+    return progress;
+}
+
+Verdict frameVerdict(const GoalProgress& progress, int stars, const FrameFacts& facts) {
+    const bool complete = levelComplete(progress, stars);
+    if (complete && (facts.playing || facts.blockedGame)) return Verdict::Win;
+    if (facts.playing && !facts.block && facts.movesLeft <= 0 && !facts.ballInFlight) return Verdict::OutOfMoves;
+    return Verdict::None;
+}
+
+// ---- stars --------------------------------------------------------------------------------------
+
+int starsFor(int score, int stars, const StarThresholds& t) {
+    if (score >= t.star1 && stars <= 0) stars = 1;
+    if (score >= t.star2 && stars <= 1) stars = 2;
+    if (score >= t.star3 && stars <= 2) stars = 3;
+    return stars;
+}
+
+float progressValue(int score, const StarThresholds& t) {
+    // The bar's formula as the level tuning gives it; for non-zero thresholds it is score / star3.
+    const double s1 = t.star1, s3 = t.star3;
+    const double value = static_cast<double>(score) * 100.0 / ((s1 / (s1 * 100.0 / s3)) * 100.0) / 100.0;
+    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
+}
+
+// ---- looking ahead ------------------------------------------------------------------------------
+
+namespace {
+
+class ShotPlay {
+public:
+    ShotPlay(ShotOutcome& out, TargetType goal) : out_(out), goal_(goal) {}
+
+    bool gone(GridCell c) const { return contains(out_.removed, c) || contains(out_.rescued, c); }
+
+    // One ball's removal with its score multiplier; steel refuses, a goal animal flies off.
+    void remove(GridCell c, int combo) {
+        const FieldBall* b = out_.after.at(c);
+        if (!b || gone(c)) return;
+        if (b->color == ItemColor::Unbreakable) {
+            appendOnce(out_.kept, c);
+            return;
+        }
+        if (goal_ == TargetType::RescuePets && b->isTarget) {
+            out_.rescued.push_back(c);
+            ++out_.goalCount;
+            return;
+        }
+        out_.removed.push_back(c);
+        out_.score += combo * b->score;
+        if (goal_ == TargetType::Top && b->isTarget) ++out_.goalCount;
+    }
+
+    void removeSequence(const std::vector<GridCell>& cells) {
+        // The k-th ball of a removal list scores k + 1 times its points.
+        int counter = 1;
+        for (GridCell c : cells) remove(c, ++counter);
+    }
+
+private:
+    ShotOutcome& out_;
+    TargetType goal_;
+};
+
+// The balls of a lightning ball's row, left to right, the lightning ball first.
+std::vector<GridCell> lightningLine(const FieldGrid& grid, GridCell light) {
+    std::vector<GridCell> line{light};
+    for (int c = 0; c < grid::kColumns; ++c)
+        if (GridCell cell{light.row, c}; cell != light && grid.occupied(cell)) line.push_back(cell);
+    return line;
+}
+
+}  // namespace
+
+ShotOutcome lookAhead(const FieldGrid& grid, GridCell seat, FieldBall shot, TargetType goal, bool colorBoost,
+                      const std::vector<ItemKind>* items) {
+    ShotOutcome out;
+    out.after = grid;
+    if (!out.after.inside(seat) || out.after.occupied(seat)) return out;
+    shot.tag = BallTag::Ball;
+    out.after.placeNew(seat, shot);
+    const FieldGrid& field = out.after;
+    ShotPlay play(out, goal);
+
+    out.group = colourGroup(field, seat, colorBoost);
+    // The landing sets off the lightning balls it touches (and goes with them) and turns the
+    // clouds it touches.
+    for (GridCell n : neighbourBalls(field, seat)) {
+        const BallTag tag = field.at(n)->tag;
+        if (tag == BallTag::Light) out.lightning.push_back(n);
+        if (tag == BallTag::Cloud) appendOnce(out.recoloured, n);
+    }
+    if (!out.lightning.empty()) play.remove(seat, 1);
+    for (GridCell light : out.lightning) play.remove(light, 1);
+    if (out.group.removes) play.removeSequence(out.group.balls);
+    for (GridCell light : out.lightning) play.removeSequence(lightningLine(field, light));
+
+    if (shot.powerUp != Powerups::NONE) out.powerUpsSetOff.push_back(seat);
+    if (shot.itemType == ItemTypes::Simple) {
+        // A plain ball breaks the ice around it and sets off the power-up balls it touches.
+        for (GridCell n : neighbourBalls(field, seat)) {
+            const FieldBall& b = *field.at(n);
+            if (play.gone(n)) continue;
+            if (b.itemType == ItemTypes::Extra) out.powerUpsSetOff.push_back(n);
+            if (b.itemType != ItemTypes::Breakable) continue;
+            if (b.nextStage < 1) play.remove(n, 1);
+            else if (b.tag == BallTag::Cloud) appendOnce(out.recoloured, n);
+            else out.opened.push_back(n);
+        }
+        if (colorBoost) play.remove(seat, 1);
+    }
+
+    for (GridCell c : out.opened) {
+        FieldBall& b = *out.after.at(c);
+        const int next = b.nextStage;
+        if (items && next >= 1 && static_cast<std::size_t>(next) < items->size()) {
+            const FieldBall stage = FieldBall::ofKind((*items)[static_cast<std::size_t>(next)], next);
+            b.code = stage.code;
+            b.color = stage.color;
+            b.itemType = stage.itemType;
+            b.powerUp = stage.powerUp;
+            b.score = stage.score;
+            b.nextStage = stage.nextStage;
+        } else {
+            b.itemType = ItemTypes::Simple;
+            b.nextStage = 0;
+        }
+    }
+    // A cloud takes a plain kind of a colour drawn from the palette; it keeps its tag.
+    for (GridCell c : out.recoloured) {
+        FieldBall& b = *out.after.at(c);
+        b.code = 0;
+        b.color = ItemColor::random;
+        b.itemType = ItemTypes::Simple;
+        b.nextStage = 0;
+    }
+    for (GridCell c : out.removed) out.after.clear(c);
+    for (GridCell c : out.rescued) out.after.clear(c);
+
+    out.falling = unsupportedBalls(out.after, goal);
+    for (GridCell c : out.falling) {
+        if (out.after.at(c)->isTarget && goal != TargetType::Round) ++out.goalCount;
+        out.after.clear(c);
+    }
+    return out;
+}
+
+}  // namespace field::rules

@@ -1,0 +1,281 @@
+// The field rules against the live field: real levels built in the headless game, their balls read
+// back into a FieldGrid, and the rules' answers held against what the live field does with its
+// physics queries: the grid the builder lays out, the balls the settling drops, the cell a stopped
+// shot takes, and what a real shot removes and drops.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "field/Ball.h"
+#include "field/ColorManager.h"
+#include "field/FieldRules.h"
+#include "field/ItemKind.h"
+#include "field/LevelData.h"
+#include "field/ShotFixture.h"
+#include "field/Square.h"
+#include "field/creatorBall.h"
+#include "field/mainscript.h"
+#include "player/LevelEditorBase.h"
+#include "rules/GridPicture.h"
+
+namespace field {
+namespace {
+
+using Cells = std::vector<GridCell>;
+
+BallTag tagOfObject(const engine::GameObject& o) {
+    if (o.compareTag("centerball")) return BallTag::CentreBall;
+    if (o.compareTag("light")) return BallTag::Light;
+    if (o.compareTag("cloud")) return BallTag::Cloud;
+    return BallTag::Ball;
+}
+
+int codeOf(const Ball& b) {
+    const auto& items = player::LevelEditorBase::THIS->items;
+    if (!b.ItemKind || b.ItemKind < items.data() || b.ItemKind >= items.data() + items.size()) return 0;
+    return static_cast<int>(b.ItemKind - items.data());
+}
+
+class FieldRulesCrossCheck : public testing::ShotFixture {
+protected:
+    // Every resting ball of the live field: in a cell, on the resting layer, not falling, gone or
+    // flying; in creation order.
+    std::vector<Ball*> restingBalls() {
+        std::vector<Ball*> out;
+        for (const char* tag : {"Ball", "centerball", "light", "cloud"})
+            for (engine::GameObject* o : engine_.world().findAllWithTag(tag))
+                if (Ball* b = o->getComponent<Ball>();
+                    b && b->square && !b->falling && !b->Destroyed() && !b->enabled() && o->layer() == Ball::kBallLayer)
+                    out.push_back(b);
+        std::sort(out.begin(), out.end(), [](const Ball* a, const Ball* b) { return a->gameObject().id() < b->gameObject().id(); });
+        return out;
+    }
+
+    FieldGrid liveGrid() {
+        FieldGrid grid(creatorBall::Instance->lastRow + 1);
+        int order = 0;
+        for (Ball* b : restingBalls()) {
+            FieldBall ball = FieldBall::ofKind(*b->ItemKind, codeOf(*b));
+            ball.tag = tagOfObject(b->gameObject());
+            ball.isTarget = b->isTarget;
+            ball.order = order++;
+            const GridCell cell{b->square->row, b->square->col};
+            EXPECT_FALSE(grid.occupied(cell)) << "two balls in cell " << cell.row << "," << cell.col;
+            grid.place(cell, ball);
+        }
+        return grid;
+    }
+
+    std::map<GridCell, engine::Handle<Ball>> ballsByCell() {
+        std::map<GridCell, engine::Handle<Ball>> out;
+        for (Ball* b : restingBalls()) out[{b->square->row, b->square->col}] = b;
+        return out;
+    }
+
+    // A point of the world in the grid's own frame (the field does not turn on these levels).
+    static FieldPoint gridPoint(engine::Vec3 world) {
+        const engine::Vec3 origin = creatorBall::Instance->squares.front()->gameObject().position();
+        return {world.x - origin.x, world.y - origin.y};
+    }
+
+    static std::vector<int> levelCodes() { return {LevelData::map.begin(), LevelData::map.end()}; }
+};
+
+// A test name from a case's description.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& p) {
+    std::string name = p.param.name;
+    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+}
+
+// Level texts: a goal line, then rows of codes (those of the shipped item-kind table).
+std::string levelText(int mode, const std::vector<std::string>& rows) {
+    std::string text = "MODE " + std::to_string(mode) + "\nSIZE 11/70\nLIMIT 0/30\nSTARS 1000/2000/3000\n";
+    for (const std::string& r : rows) text += r + "\n";
+    return text;
+}
+
+// Every kind of ball, on the three goal kinds: plain, steel, animals, ice, power-ups, lightning,
+// cloud, the centre ball.
+const std::vector<std::string> kEveryKind = {
+    "1 2 3 0 8 9 19 15 26 27 0",
+    "4 5 6 0 10 21 16 0 0 2 2",
+    "0 0 0 0 0 0 17 18 0 0 1",
+};
+
+TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        std::vector<std::string> rows = kEveryKind;
+        if (mode == 1) rows.push_back("0 0 0 0 0 25 3 0 0 0 0");
+        play(levelText(mode, rows));
+        if (HasFatalFailure()) return;
+        const TargetType goal = LevelData::GetTarget();
+        const FieldGrid expected = FieldGrid::fromLevel(levelCodes(), player::LevelEditorBase::THIS->items, goal);
+        const FieldGrid live = liveGrid();
+        EXPECT_EQ(testing::pictureOf(live), testing::pictureOf(expected));
+        EXPECT_EQ(live, expected);
+        const rules::GoalProgress atLoad =
+            rules::goalAtLoad(goal, LevelData::GetTotalTargetCount(), FieldGrid::emptyTopCells(levelCodes(), goal));
+        EXPECT_EQ(LevelData::GetTargetCount(), atLoad.count);
+        EXPECT_EQ(LevelData::GetTotalTargetCount(), atLoad.total);
+        LevelData::ResetToInitialValues();
+    }
+}
+
+// The live settling is started on a field with loose groups; the balls it drops are the ones
+// the rules call unsupported (listed in the order the rules find them).
+struct SettleCase {
+    const char* name;
+    int mode;
+    std::vector<std::string> rows;
+    Cells falling;
+};
+
+class SettleCrossCheck : public FieldRulesCrossCheck, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(SettleCrossCheck, TheSettlingDropsWhatTheRulesCallUnsupported) {
+    const SettleCase& c = GetParam();
+    play(levelText(c.mode, c.rows));
+    if (HasFatalFailure()) return;
+    const TargetType goal = LevelData::GetTarget();
+    const FieldGrid before = liveGrid();
+    Cells predicted = rules::unsupportedBalls(before, goal);
+    EXPECT_EQ(predicted, c.falling) << "the rules";
+
+    const auto balls = ballsByCell();
+    mainscript::Instance->SeekAndDestroyAloneBall();
+    engine_.runFrames(90);
+    Cells dropped;
+    for (const auto& [cell, h] : balls)
+        if (!h || h->falling) dropped.push_back(cell);
+    std::sort(predicted.begin(), predicted.end());
+    EXPECT_EQ(dropped, predicted) << "the live settling";
+}
+
+// Round levels put the level's row r in cell row r + 6.
+const std::vector<SettleCase> kSettleCases = {
+    {"top: loose groups, clouds and lightning",
+     0,
+     {
+         // A chain from the top; a ball hanging on a cloud in row 1; a cloud in row 0 holding a ball.
+         "1 0 1 0 0 27 0 0 0 0 0",
+         "2 0 27 0 0 3 0 0 0 0 0",
+         "3 0 2 0 0 0 0 0 0 0 0",
+         // A loose group, a lone lightning ball, loose steel and ice, a loose animal.
+         "0 0 0 0 0 0 0 0 4 4 0",
+         "0 0 0 0 26 0 0 0 5 0 0",
+         "8 19 0 0 0 0 0 0 0 0 0",
+         "0 0 0 0 0 0 9 0 0 0 0",
+     },
+     {{2, 2}, {1, 2}, {3, 8}, {3, 9}, {4, 8}, {5, 0}, {5, 1}, {6, 6}}},
+    {"rescue: the same rules",
+     2,
+     {
+         "9 0 1 0 0 0 0 0 0 0 0",
+         "0 0 27 0 0 0 0 0 0 0 0",
+         "0 0 2 0 0 0 0 0 1 1 0",
+     },
+     {{2, 2}, {1, 2}, {2, 8}, {2, 9}}},
+    {"round: held by the centre ball",
+     1,
+     {
+         "0 0 0 0 0 0 0 0 0 0 4",
+         "0 0 0 2 1 0 0 0 0 0 0",
+         // A cloud touching the centre holds nothing; the ball beside it falls with it.
+         "0 0 0 0 0 25 27 3 0 0 0",
+         "0 0 0 0 0 0 0 0 0 0 0",
+         "0 0 0 0 0 0 0 0 0 0 0",
+         "3 0 0 0 0 0 0 0 0 0 0",
+     },
+     {{6, 10}, {8, 7}, {8, 6}, {11, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, SettleCrossCheck, ::testing::ValuesIn(kSettleCases),
+                         caseName<SettleCase>);
+
+// A real shot: where it is seated, and what it removes and drops, against the look-ahead.
+struct ShotCase {
+    const char* name;
+    std::vector<std::string> rows;
+    GridCell aimAt;  // the shot is aimed just below the ball of this cell
+    ItemColor colour;
+    std::vector<std::string> after;  // what the rules and the live field both leave
+};
+
+class ShotCrossCheck : public FieldRulesCrossCheck, public ::testing::WithParamInterface<ShotCase> {};
+
+TEST_P(ShotCrossCheck, ARealShotDoesWhatTheLookAheadSays) {
+    const ShotCase& c = GetParam();
+    play(levelText(2, c.rows));
+    if (HasFatalFailure()) return;
+    const FieldGrid before = liveGrid();
+    Ball* shot = catapultBall();
+    shot->getComponent<ColorManager>()->SetColor(c.colour);
+    const FieldBall shotBall = FieldBall::ofKind(*shot->ItemKind, codeOf(*shot));
+    const engine::Handle<Ball> fired(shot);
+
+    shoot(ballAt(c.aimAt.row, c.aimAt.col)->gameObject().position().xy() - engine::Vec2{0, 0.6f});
+    // The ball stops and is seated within one physics step. The cells it may take are those whose
+    // colliders were on just before, and those the stop opens around the ball the shot aimed at.
+    Cells open;
+    std::optional<GridCell> aimedAt;
+    const int64_t limit = engine_.frameCount() + 300;
+    while (fired && !fired->square && engine_.frameCount() < limit) {
+        open.clear();
+        for (const Square* sq : creatorBall::Instance->squares)
+            if (sq->boxCollider && sq->boxCollider->enabled()) open.push_back({sq->row, sq->col});
+        if (const Ball* target = mainscript::Instance->BallOnLine[0].get(); target && target->square)
+            aimedAt = GridCell{target->square->row, target->square->col};
+        engine_.frame();
+    }
+    ASSERT_TRUE(fired && fired->square) << "the shot was not seated";
+    ASSERT_TRUE(aimedAt) << "the aim line found no ball to aim at";
+    ASSERT_EQ(mainscript::Instance->reverseMesh[0], nullptr) << "the shot took a reserved cell";
+    for (GridCell n : rules::openCellsAtStop(before, TargetType::RescuePets, aimedAt)) open.push_back(n);
+    const FieldPoint stop = gridPoint(mainscript::lastBall);
+    const GridCell seat{fired->square->row, fired->square->col};
+    EXPECT_EQ(rules::seatCell(before, stop, open), seat) << "stopped at " << stop.x << "," << stop.y;
+
+    const rules::ShotOutcome predicted = rules::lookAhead(before, seat, shotBall, TargetType::RescuePets);
+    settle();
+    engine_.runFrames(30);
+    EXPECT_EQ(testing::pictureOf(predicted.after), c.after) << "the rules";
+    EXPECT_EQ(testing::pictureOf(liveGrid()), c.after) << "the live field";
+}
+
+const std::vector<ShotCase> kShotCases = {
+    {"a group goes and what hung on it falls",
+     {
+         "9 0 0 0 0 3 0 0 8 21 1",
+         "0 0 0 2 3 3 0 0 0 1 1",
+     },
+     {1, 4},
+     ItemColor::RED,
+     {"B . . . . . . . s ir b", ". . . . . . . . . b b"}},
+    {"lightning clears its row",
+     {
+         "9 0 1 1 1 1 1 1 1 1 1",
+         "0 0 0 0 26 0 2 2 2 0 0",
+     },
+     {1, 4},
+     ItemColor::RED,
+     {"B . b b b b b b b b b"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShotCrossCheck, ::testing::ValuesIn(kShotCases),
+                         caseName<ShotCase>);
+
+}  // namespace
+}  // namespace field
