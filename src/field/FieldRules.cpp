@@ -321,16 +321,21 @@ namespace {
 
 class ShotPlay {
 public:
-    ShotPlay(ShotOutcome& out, TargetType goal) : out_(out), goal_(goal) {}
+    ShotPlay(ShotOutcome& out, TargetType goal, const std::vector<ItemKind>* items) : out_(out), goal_(goal), items_(items) {}
 
     bool gone(GridCell c) const { return contains(out_.removed, c) || contains(out_.rescued, c); }
 
-    // One ball's removal with its score multiplier; steel refuses, a goal animal flies off.
+    // One ball's removal with its score multiplier: steel refuses, ice turns into its next stage,
+    // a goal animal flies off.
     void remove(GridCell c, int combo) {
         const FieldBall* b = out_.after.at(c);
         if (!b || gone(c)) return;
         if (b->color == ItemColor::Unbreakable) {
             appendOnce(out_.kept, c);
+            return;
+        }
+        if (b->itemType == ItemTypes::Breakable && b->nextStage >= 1) {
+            open(c);
             return;
         }
         if (goal_ == TargetType::RescuePets && b->isTarget) {
@@ -343,15 +348,53 @@ public:
         if (goal_ == TargetType::Top && b->isTarget) ++out_.goalCount;
     }
 
-    void removeSequence(const std::vector<GridCell>& cells) {
-        // The k-th ball of a removal list scores k + 1 times its points.
-        int counter = 1;
-        for (GridCell c : cells) remove(c, ++counter);
+    // A breakable ball broken open: a cloud takes a plain kind of a colour drawn from the palette
+    // (and keeps its tag); ice takes the kind its next stage names.
+    void open(GridCell c) {
+        FieldBall& b = *out_.after.at(c);
+        if (b.tag == BallTag::Cloud) {
+            recolour(c);
+            return;
+        }
+        appendOnce(out_.opened, c);
+        const int next = b.nextStage;
+        if (items_ && next >= 1 && static_cast<std::size_t>(next) < items_->size()) {
+            const FieldBall stage = FieldBall::ofKind((*items_)[static_cast<std::size_t>(next)], next);
+            b.code = stage.code;
+            b.color = stage.color;
+            b.itemType = stage.itemType;
+            b.powerUp = stage.powerUp;
+            b.score = stage.score;
+            b.nextStage = stage.nextStage;
+        } else {
+            b.itemType = ItemTypes::Simple;
+            b.nextStage = 0;
+        }
+    }
+
+    void recolour(GridCell c) {
+        appendOnce(out_.recoloured, c);
+        FieldBall& b = *out_.after.at(c);
+        b.code = 0;
+        b.color = ItemColor::random;
+        b.itemType = ItemTypes::Simple;
+        b.nextStage = 0;
+    }
+
+    // Removal sequences started together take one ball each per physics step, in the order they
+    // were started; the k-th ball of a list scores k + 1 times its points.
+    void runSequences(const std::vector<std::vector<GridCell>>& sequences) {
+        std::size_t longest = 0;
+        for (const auto& seq : sequences) longest = std::max(longest, seq.size());
+        for (std::size_t i = 0; i < longest; ++i)
+            for (const auto& seq : sequences)
+                if (i < seq.size()) remove(seq[i], static_cast<int>(i) + 2);
     }
 
 private:
     ShotOutcome& out_;
     TargetType goal_;
+    const std::vector<ItemKind>* items_;
 };
 
 // The balls of a lightning ball's row, left to right, the lightning ball first.
@@ -371,61 +414,42 @@ ShotOutcome lookAhead(const FieldGrid& grid, GridCell seat, FieldBall shot, Targ
     if (!out.after.inside(seat) || out.after.occupied(seat)) return out;
     shot.tag = BallTag::Ball;
     out.after.placeNew(seat, shot);
-    const FieldGrid& field = out.after;
-    ShotPlay play(out, goal);
+    ShotPlay play(out, goal, items);
+    out.group = colourGroup(out.after, seat, colorBoost);
+    const std::vector<GridCell> touching = neighbourBalls(out.after, seat);
 
-    out.group = colourGroup(field, seat, colorBoost);
-    // The landing sets off the lightning balls it touches (and goes with them) and turns the
-    // clouds it touches.
-    for (GridCell n : neighbourBalls(field, seat)) {
-        const BallTag tag = field.at(n)->tag;
+    // At the landing, at once: the lightning balls it touches go, and the shot with them, each
+    // starting the removal of its row; the clouds it touches turn.
+    std::vector<std::vector<GridCell>> sequences;
+    for (GridCell n : touching) {
+        const BallTag tag = out.after.at(n)->tag;
         if (tag == BallTag::Light) out.lightning.push_back(n);
-        if (tag == BallTag::Cloud) appendOnce(out.recoloured, n);
+        if (tag == BallTag::Cloud) play.recolour(n);
     }
-    if (!out.lightning.empty()) play.remove(seat, 1);
-    for (GridCell light : out.lightning) play.remove(light, 1);
-    if (out.group.removes) play.removeSequence(out.group.balls);
-    for (GridCell light : out.lightning) play.removeSequence(lightningLine(field, light));
+    for (GridCell light : out.lightning) {
+        sequences.push_back(lightningLine(out.after, light));
+        play.remove(light, 1);
+        play.remove(seat, 1);
+    }
+    if (out.group.removes) sequences.push_back(out.group.balls);
 
+    // A plain shot sets off the power-up balls it touches and breaks the breakable ones; the
+    // colour-boost ball then goes itself.
     if (shot.powerUp != Powerups::NONE) out.powerUpsSetOff.push_back(seat);
     if (shot.itemType == ItemTypes::Simple) {
-        // A plain ball breaks the ice around it and sets off the power-up balls it touches.
-        for (GridCell n : neighbourBalls(field, seat)) {
-            const FieldBall& b = *field.at(n);
+        for (GridCell n : touching) {
+            const FieldBall& b = *out.after.at(n);
             if (play.gone(n)) continue;
             if (b.itemType == ItemTypes::Extra) out.powerUpsSetOff.push_back(n);
             if (b.itemType != ItemTypes::Breakable) continue;
             if (b.nextStage < 1) play.remove(n, 1);
-            else if (b.tag == BallTag::Cloud) appendOnce(out.recoloured, n);
-            else out.opened.push_back(n);
+            else play.open(n);
         }
         if (colorBoost) play.remove(seat, 1);
     }
 
-    for (GridCell c : out.opened) {
-        FieldBall& b = *out.after.at(c);
-        const int next = b.nextStage;
-        if (items && next >= 1 && static_cast<std::size_t>(next) < items->size()) {
-            const FieldBall stage = FieldBall::ofKind((*items)[static_cast<std::size_t>(next)], next);
-            b.code = stage.code;
-            b.color = stage.color;
-            b.itemType = stage.itemType;
-            b.powerUp = stage.powerUp;
-            b.score = stage.score;
-            b.nextStage = stage.nextStage;
-        } else {
-            b.itemType = ItemTypes::Simple;
-            b.nextStage = 0;
-        }
-    }
-    // A cloud takes a plain kind of a colour drawn from the palette; it keeps its tag.
-    for (GridCell c : out.recoloured) {
-        FieldBall& b = *out.after.at(c);
-        b.code = 0;
-        b.color = ItemColor::random;
-        b.itemType = ItemTypes::Simple;
-        b.nextStage = 0;
-    }
+    // Then, one physics step per ball, the removal sequences.
+    play.runSequences(sequences);
     for (GridCell c : out.removed) out.after.clear(c);
     for (GridCell c : out.rescued) out.after.clear(c);
 

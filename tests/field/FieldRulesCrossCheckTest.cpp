@@ -211,6 +211,7 @@ struct ShotCase {
     std::vector<std::string> rows;
     GridCell aimAt;  // the shot is aimed just below the ball of this cell
     ItemColor colour;
+    bool colourBoost;
     std::vector<std::string> after;  // what the rules and the live field both leave
 };
 
@@ -223,6 +224,7 @@ TEST_P(ShotCrossCheck, ARealShotDoesWhatTheLookAheadSays) {
     const FieldGrid before = liveGrid();
     Ball* shot = catapultBall();
     shot->getComponent<ColorManager>()->SetColor(c.colour);
+    if (c.colourBoost) shot->SetBoost(BoostType::ColorBallBoost);
     const FieldBall shotBall = FieldBall::ofKind(*shot->ItemKind, codeOf(*shot));
     const engine::Handle<Ball> fired(shot);
 
@@ -248,11 +250,18 @@ TEST_P(ShotCrossCheck, ARealShotDoesWhatTheLookAheadSays) {
     const GridCell seat{fired->square->row, fired->square->col};
     EXPECT_EQ(rules::seatCell(before, stop, open), seat) << "stopped at " << stop.x << "," << stop.y;
 
-    const rules::ShotOutcome predicted = rules::lookAhead(before, seat, shotBall, TargetType::RescuePets);
+    const int scoreBefore = mainscript::Score;
+    const int goalBefore = LevelData::GetTargetCount();
+    const rules::ShotOutcome predicted = rules::lookAhead(before, seat, shotBall, TargetType::RescuePets, c.colourBoost);
     settle();
     engine_.runFrames(30);
     EXPECT_EQ(testing::pictureOf(predicted.after), c.after) << "the rules";
     EXPECT_EQ(testing::pictureOf(liveGrid()), c.after) << "the live field";
+    EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, predicted.goalCount);
+    // Falling balls score only in a catcher; without them the points are the removals'.
+    if (predicted.falling.empty()) {
+        EXPECT_EQ(mainscript::Score - scoreBefore, predicted.score);
+    }
 }
 
 const std::vector<ShotCase> kShotCases = {
@@ -263,6 +272,7 @@ const std::vector<ShotCase> kShotCases = {
      },
      {1, 4},
      ItemColor::RED,
+     false,
      {"B . . . . . . . s ir b", ". . . . . . . . . b b"}},
     {"lightning clears its row",
      {
@@ -271,7 +281,34 @@ const std::vector<ShotCase> kShotCases = {
      },
      {1, 4},
      ItemColor::RED,
+     false,
      {"B . b b b b b b b b b"}},
+    {"ice beside the landing breaks",
+     {
+         "9 0 1 1 1 1 1 1 1 1 1",
+         "0 0 0 0 2 21 0 0 0 0 0",
+     },
+     {1, 5},
+     ItemColor::GREEN,
+     false,
+     {"B . b b b b b b b b b", ". . . . g r", ". . . . . . g"}},
+    {"animals in the group are rescued",
+     {
+         "2 2 2 9 9 2 2 2 2 2 2",
+     },
+     {0, 4},
+     ItemColor::BLUE,
+     false,
+     {"g g g . . g g g g g g"}},
+    {"the colour-boost ball takes what it touches, steel stays",
+     {
+         "9 0 1 1 1 1 1 1 1 1 1",
+         "0 0 0 8 2 0 0 0 0 0 0",
+     },
+     {1, 4},
+     ItemColor::RED,
+     true,
+     {"B . b b b b b b b b b", ". . . s"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShotCrossCheck, ::testing::ValuesIn(kShotCases),

@@ -320,7 +320,8 @@ TEST(LookAhead, TheLandingSetsOffWhatItTouches) {
         int score;
     };
     const std::vector<Case> cases = {
-        {"steel stays", {"s s"}, {1, 0}, TargetType::Top, true, {"s s"}, 20},
+        // The colour-boost ball goes at once, before its group's removal reaches it.
+        {"steel stays", {"s s"}, {1, 0}, TargetType::Top, true, {"s s"}, 10},
         {"ice breaks", {"g ir"}, {1, 0}, TargetType::Top, false, {"g r", "r"}, 0},
         {"a cloud turns", {"g k"}, {1, 0}, TargetType::Top, false, {"g k?", "r"}, 0},
         // The shot and the lightning ball go at once, then the lightning ball's row.
