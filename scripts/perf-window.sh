@@ -3,7 +3,8 @@
 # of one core the game process uses, its resident memory, whether a GL stack is mapped, the time
 # from launch to the window and to the first full frame, and the frame intervals the game reports
 # with --frame-stats. Three screens: the level map left alone, a level left alone, and a level
-# being aimed at and shot (pointer driven through the X server).
+# being aimed at and shot (pointer driven through the X server). The first run also starts once
+# with an empty art cache ("map-cold-cache").
 #
 #   scripts/perf-window.sh [--binary PATH] [--seconds N] [--level N] [--runs N]
 #
@@ -117,11 +118,17 @@ measure() {
     "${max:--}" "${frames:--}"
 }
 
+# Rasterised art is cached between runs: the first start fills a fresh cache, the rest use it.
+export XDG_CACHE_HOME="$work/cache"
+
 printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' screen "cpu %" "rss MB" GL "window ms" "1st frame ms" \
-  "p50 ms" "p99 ms" "max ms" "drawn/loops"
+  "p50 ms" "p99 ms" "max ms" "drawn/passes"
 for run in $(seq 1 "$runs"); do
-  for screen in map level-idle level-aim; do
+  screens=(map level-idle level-aim)
+  [ "$run" = 1 ] && screens=(map-cold-cache "${screens[@]}")
+  for screen in "${screens[@]}"; do
     case "$screen" in
+      map-cold-cache) result=$(measure map idle) ;;
       map) result=$(measure map idle) ;;
       level-idle) result=$(measure level-idle idle --level "$level") ;;
       level-aim) result=$(measure level-aim aim --level "$level") ;;

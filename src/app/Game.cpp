@@ -14,6 +14,7 @@
 #include "content/MapScene.h"
 #include "content/Menus.h"
 #include "content/Scenes.h"
+#include "engine/ArtCache.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -125,6 +126,8 @@ int Game::run() {
 
     display.useCamera(&engine.camera());
     engine::Graphics graphics(display, engine.resources());
+    // A window starts faster with the pictures it rasterised before; headless runs keep no files.
+    if (!options_.headless) graphics.setArtCache(engine::ArtCache(engine::ArtCache::defaultFolder(), GLIMMER_VERSION));
     engine::Canvas::setGraphics(&graphics);
     struct GraphicsReset {
         ~GraphicsReset() { engine::Canvas::setGraphics(nullptr); }

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/ArtCache.h"
 #include "engine/Display.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -291,6 +292,7 @@ struct Graphics::Impl {
     };
     std::unordered_map<std::string, Art> art;
     std::size_t rasterisations = 0;
+    ArtCache artCache;
 
     bool ttfReady = false;
     std::filesystem::path fontFiles[2];
@@ -359,16 +361,11 @@ struct Graphics::Impl {
         if (it != a.sizes.end()) return it->second;
         if (steady) rememberExact(a, key);
         SDL_Texture* tex = nullptr;
-        if (SDL_RWops* rw = SDL_RWFromFile(a.file.string().c_str(), "rb")) {
-            SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, key.first, key.second);
-            if (steady) surface = coverExactSize(rw, surface, key);
-            SDL_RWclose(rw);
-            if (surface) {
-                tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
-                if (tex) SDL_SetTextureBlendMode(tex, isOpaque(surface) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_FreeSurface(surface);
-                ++rasterisations;
-            }
+        bool opaque = false;
+        if (SDL_Surface* surface = picture(a.file, key, steady, opaque)) {
+            tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
+            if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(surface);
         }
         if (!tex) {
             Log::warning("cannot rasterise " + a.file.string() + ": " + IMG_GetError());
@@ -377,6 +374,44 @@ struct Graphics::Impl {
         }
         a.sizes[key] = tex;
         return tex;
+    }
+
+    // The picture of an SVG at `size` in ARGB8888: from the art cache when it holds it, else
+    // rasterised (and then kept there). Both ways give the same pixels.
+    SDL_Surface* picture(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
+        const int fitting = exact ? 1 : 0;
+        if (auto cached = artCache.load(file, size.first, size.second, fitting)) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, cached->width, cached->height, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (surface) {
+                for (int y = 0; y < cached->height; ++y)
+                    std::memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                                cached->pixels.data() + static_cast<std::ptrdiff_t>(y) * cached->width,
+                                static_cast<std::size_t>(cached->width) * 4);
+                opaque = cached->opaque;
+                return surface;
+            }
+        }
+        SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+        if (!rw) return nullptr;
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, size.first, size.second);
+        if (exact) surface = coverExactSize(rw, surface, size);
+        SDL_RWclose(rw);
+        if (!surface) return nullptr;
+        ++rasterisations;
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!argb) return nullptr;
+        opaque = isOpaque(argb);
+        if (artCache.enabled()) {
+            CachedPicture keep{argb->w, argb->h, opaque, {}};
+            keep.pixels.resize(static_cast<std::size_t>(argb->w) * argb->h);
+            for (int y = 0; y < argb->h; ++y)
+                std::memcpy(keep.pixels.data() + static_cast<std::ptrdiff_t>(y) * argb->w,
+                            static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                            static_cast<std::size_t>(argb->w) * 4);
+            artCache.store(file, size.first, size.second, fitting, keep);
+        }
+        return argb;
     }
 
     // The rasteriser keeps the picture's shape, so a size of a slightly different shape (a
@@ -601,6 +636,8 @@ void Graphics::beginRecording() {
     m.previousKey = 0;
     m.recording = true;
 }
+
+void Graphics::setArtCache(ArtCache cache) { impl_->artCache = std::move(cache); }
 
 void Graphics::endRecording() { impl_->recording = false; }
 

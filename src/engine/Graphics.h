@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class ArtCache;
 class Display;
 class Resources;
 
@@ -104,6 +105,9 @@ public:
     void endRecording();
     const std::vector<FramePiece>& recordedPieces() const;
     void replay(const Rect* region = nullptr);
+
+    // Where rasterised pictures are kept between runs; none by default.
+    void setArtCache(ArtCache cache);
 
     bool hasArt(std::string_view art) const;
     std::size_t cachedTextures() const;
