@@ -24,7 +24,7 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 std::string usage() {
     return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N | --level-file PATH]\n"
-           "                   [--script FILE] [--size WxH] [--fullscreen] [--help] [--version]\n";
+           "                   [--script FILE] [--size WxH] [--fullscreen] [--frame-stats] [--help] [--version]\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -46,6 +46,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

@@ -19,6 +19,7 @@ struct Options {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    bool frameStats = false;
     bool help = false;
     bool version = false;
 };

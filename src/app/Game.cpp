@@ -8,16 +8,20 @@
 
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "app/WindowLoop.h"
 #include "content/GameScene.h"
 #include "content/Lamps.h"
 #include "content/MapScene.h"
 #include "content/Menus.h"
 #include "content/Scenes.h"
+#include "engine/ArtCache.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Display.h"
 #include "engine/Drawable.h"
+#include "engine/FramePresenter.h"
+#include "engine/FrameStats.h"
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
 #include "engine/PointerDevices.h"
@@ -110,6 +114,7 @@ int Game::run() {
         std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";
         return kExitFailed;
     }
+    const engine::FrameStats::Nanoseconds windowShownAt = engine::FrameStats::wallClockNow();
     // Headless runs make no sound: the dummy driver keeps the mixer's behaviour without a device.
     if (options_.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::Audio audio(&engine.resources());
@@ -121,6 +126,8 @@ int Game::run() {
 
     display.useCamera(&engine.camera());
     engine::Graphics graphics(display, engine.resources());
+    // A window starts faster with the pictures it rasterised before; headless runs keep no files.
+    if (!options_.headless) graphics.setArtCache(engine::ArtCache(engine::ArtCache::defaultFolder(), GLIMMER_VERSION));
     engine::Canvas::setGraphics(&graphics);
     struct GraphicsReset {
         ~GraphicsReset() { engine::Canvas::setGraphics(nullptr); }
@@ -135,9 +142,10 @@ int Game::run() {
     engine::Button::setClickSound([] {
         if (auto* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->click);
     });
-    const auto drawFrame = [&] { display.render([&] { engine.drawList().draw(graphics); }); };
+    engine::FramePresenter presenter(display, graphics, engine.drawList());
+    bool drewThisFrame = false;
     // Headless, nobody sees the frames: they are drawn only for a screenshot.
-    if (!options_.headless) engine.setRenderHook(drawFrame);
+    if (!options_.headless) engine.setRenderHook([&] { drewThisFrame = presenter.present() || drewThisFrame; });
 
     content::registerScenes(engine.world());
     content::createPersistentObjects(engine.world());
@@ -186,14 +194,20 @@ int Game::run() {
         status = runner_(engine, runFrame);
     } else if (scripted) {
         ScriptDriver driver(engine, snapshot, {runFrame, [&](const std::filesystem::path& f) {
-                                                   if (options_.headless) drawFrame();
+                                                   if (options_.headless) presenter.presentWhole();
                                                    return display.screenshot(f);
                                                }});
         status = driver.run(script);
         if (status != kExitOk) std::cerr << driver.failure() << '\n';
     } else {
-        while (!engine.quitRequested() && runFrame()) {
-        }
+        engine::FrameStats stats;
+        if (options_.frameStats) stats.windowShown(windowShownAt);
+        WindowLoop loop(engine, display);
+        loop.run([&] {
+            drewThisFrame = false;
+            return runFrame();
+        }, [&] { return drewThisFrame; }, options_.frameStats ? &stats : nullptr);
+        if (options_.frameStats) stats.print(std::cout);
     }
     engine.world().broadcastApplicationQuit();
     prefs.flush();

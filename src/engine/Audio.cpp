@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -26,6 +27,20 @@ const void* s_deviceHolder = nullptr;
 float clamp01f(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 int toMixVolume(float linear) { return static_cast<int>(std::lround(clamp01f(linear) * MIX_MAX_VOLUME)); }
+
+// Whether any audio driver SDL tries first could find a device: a sound server's socket, a sound
+// card's device node, or a driver the user chose.
+bool soundDeviceMayExist() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("AUDIODEV") || std::getenv("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const fs::path dir(runtime);
+        if (fs::exists(dir / "pulse" / "native", ec) || fs::exists(dir / "pipewire-0", ec)) return true;
+    }
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -128,7 +143,11 @@ bool Audio::open(const AudioConfig& config) {
         return false;
     }
     std::string error;
-    bool ok = m.tryOpen(config, error);
+    // A failed device open costs about 100 ms in SDL's audio shutdown (it waits for its device
+    // watcher); where plainly no device exists, go to the dummy driver without trying.
+    const bool tryDevice = !config.allowDummyFallback || soundDeviceMayExist();
+    bool ok = tryDevice && m.tryOpen(config, error);
+    if (!tryDevice) error = "no sound card and no sound server";
     const bool fellBack = !ok;
     if (!ok && config.allowDummyFallback) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/Log.h"
@@ -161,6 +162,13 @@ void Scheduler::resumePhysicsStepWaits() {
     resumeWhere([this](const Routine& r) {
         return r.kind == WaitKind::PhysicsStep && physicsSteps_ >= r.targetStep;
     });
+}
+
+std::int64_t Scheduler::nextWakeUs() const {
+    std::int64_t next = std::numeric_limits<std::int64_t>::max();
+    for (const auto& r : routines_)
+        if (r->live() && r->kind == WaitKind::Seconds) next = std::min(next, r->wakeUs);
+    return next;
 }
 
 void Scheduler::resumeFrameWaits() {

@@ -95,6 +95,8 @@ public:
     void stopAll();
     bool isRunning(RoutineId id) const;
     std::size_t count() const;
+    // The game time (microseconds) of the earliest wait for seconds; none: INT64_MAX.
+    std::int64_t nextWakeUs() const;
 
     // Frame bookkeeping, set by the engine.
     void setFrame(std::int64_t frame, std::int64_t timeUs) { frame_ = frame; timeUs_ = timeUs; }

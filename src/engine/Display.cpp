@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -20,9 +21,25 @@ struct Display::Impl {
     int width = 0, height = 0;
     bool videoInitialised = false;
     bool gamepadsInitialised = false;
+    bool softwareWindow = false;   // a window drawn by the software renderer: it keeps its frame
+    bool wholeFrameWanted = true;
+    bool hadEvents = false;
+    std::string rendererName;
     PointerDevices pointerDevices;
     std::vector<LifecycleEvent> lifecycle;
 };
+
+namespace {
+// A machine with a GPU has a render node. Without one, GL is a rasteriser on the CPU that costs
+// more per frame than SDL's software renderer, and loading it maps tens of megabytes; so the
+// software renderer is the cheaper choice there. SDL_RENDER_DRIVER still decides when set.
+bool hasGpuDevice() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+}  // namespace
 
 Display::Display() : impl_(std::make_unique<Impl>()) {}
 
@@ -32,7 +49,9 @@ bool Display::open(const DisplayConfig& config) {
     close();
     impl_->headless = config.headless;
     // With no display and no choice made, SDL would pick a driver silently; say which one we use.
-    if (config.headless && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Software frames need no GL stack: the dummy driver draws them without loading one.
+    if (config.headless && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, config.softwareWhenHeadless ? "dummy" : "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("video is unavailable: ") + SDL_GetError());
         return false;
@@ -59,8 +78,13 @@ bool Display::open(const DisplayConfig& config) {
         close();
         return false;
     }
-    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-    if (config.headless) rendererFlags = config.softwareWhenHeadless ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    // Frames are paced by the game's own clock, never by vertical sync (a driver may spin a core
+    // waiting for it).
+    const bool software = config.headless ? config.softwareWhenHeadless : !std::getenv("SDL_RENDER_DRIVER") && !hasGpuDevice();
+    const Uint32 rendererFlags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    // Left alone, SDL would show the software renderer's frame through a GL texture, loading the
+    // whole GL stack after all; the window system's shared memory is cheaper without a GPU.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, rendererFlags | SDL_RENDERER_TARGETTEXTURE);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) {
@@ -80,7 +104,12 @@ bool Display::open(const DisplayConfig& config) {
         SDL_GetRendererOutputSize(impl_->renderer, &impl_->width, &impl_->height);
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) Log::info(std::string("renderer: ") + info.name);
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) {
+        impl_->rendererName = info.name;
+        Log::info(std::string("renderer: ") + info.name);
+    }
+    impl_->softwareWindow = !config.headless && impl_->rendererName == "software";
+    impl_->wholeFrameWanted = true;
     return true;
 }
 
@@ -94,6 +123,8 @@ void Display::close() {
     impl_->target = nullptr;
     impl_->renderer = nullptr;
     impl_->window = nullptr;
+    impl_->rendererName.clear();
+    impl_->softwareWindow = false;
     if (impl_->videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     impl_->videoInitialised = false;
 }
@@ -109,6 +140,7 @@ void Display::setFullscreen(bool on) {
     if (!impl_->window || impl_->headless || on == impl_->fullscreen) return;
     SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     impl_->fullscreen = on;
+    impl_->wholeFrameWanted = true;
     SDL_GetRendererOutputSize(impl_->renderer, &impl_->width, &impl_->height);
 }
 
@@ -154,12 +186,18 @@ bool isFullscreenToggle(const SDL_KeyboardEvent& key) {
 bool Display::pumpEvents(Input& input) {
     bool open = true;
     SDL_Event e;
+    impl_->hadEvents = false;
     while (SDL_PollEvent(&e)) {
+        impl_->hadEvents = true;
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && impl_->renderer && !impl_->headless)
                     SDL_GetRendererOutputSize(impl_->renderer, &impl_->width, &impl_->height);
+                if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    impl_->wholeFrameWanted = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) impl_->lifecycle.push_back(LifecycleEvent::FocusGained);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) impl_->lifecycle.push_back(LifecycleEvent::FocusLost);
                 break;
@@ -194,6 +232,48 @@ void Display::render(const std::function<void()>& draw) {
     else
         SDL_RenderPresent(impl_->renderer);
 }
+
+void Display::renderParts(const std::vector<PixelRect>& parts, const std::function<void(const PixelRect&)>& draw) {
+    if (!impl_->renderer || parts.empty()) return;
+    SDL_Renderer* r = impl_->renderer;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(parts.size());
+    for (const PixelRect& p : parts) {
+        SDL_Rect rect{p.x, p.y, p.w, p.h};
+        const SDL_Rect screen{0, 0, impl_->width, impl_->height};
+        if (!SDL_IntersectRect(&rect, &screen, &rect)) continue;
+        rects.push_back(rect);
+        SDL_RenderSetClipRect(r, &rect);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 24, 28, 48, 255);
+        SDL_RenderFillRect(r, &rect);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        draw({rect.x, rect.y, rect.w, rect.h});
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    if (impl_->softwareWindow) {
+        // The software renderer's present would send the whole window; send the parts alone.
+        SDL_RenderFlush(r);
+        SDL_UpdateWindowSurfaceRects(impl_->window, rects.data(), static_cast<int>(rects.size()));
+    } else if (impl_->headless) {
+        SDL_RenderFlush(r);
+    } else {
+        SDL_RenderPresent(r);
+    }
+}
+
+bool Display::hadEvents() const { return impl_->hadEvents; }
+
+bool Display::keepsFrame() const { return impl_->softwareWindow || (impl_->headless && impl_->target); }
+
+bool Display::takeWholeFrameRequest() { return std::exchange(impl_->wholeFrameWanted, false); }
+
+bool Display::waitForEvent(int timeoutMs) {
+    if (!impl_->videoInitialised) return false;
+    return SDL_WaitEventTimeout(nullptr, timeoutMs < 0 ? 0 : timeoutMs) == 1;
+}
+
+std::string Display::rendererName() const { return impl_->rendererName; }
 
 bool Display::screenshot(const std::filesystem::path& file) {
     if (!impl_->renderer) {

@@ -20,6 +20,12 @@ class PointerDevices;
 // stands in for the phone's pause and focus notifications.
 enum class LifecycleEvent { FocusGained, FocusLost, Paused, Resumed };
 
+// A rectangle of the drawable in whole pixels, y down.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
 struct DisplayConfig {
     bool headless = true;
     int width = 540;   // portrait 9:16 by default
@@ -63,6 +69,8 @@ public:
     // keyboard and gamepads all become the same pointer events. F11 and Alt+Enter toggle
     // fullscreen. False when the player closed the window.
     bool pumpEvents(Input& input);
+    // Whether the last pumpEvents() read any event at all.
+    bool hadEvents() const;
     // The devices behind the pointer; the app calls pointerDevices().update(dt, input) once a frame.
     PointerDevices& pointerDevices();
     const PointerDevices& pointerDevices() const;
@@ -71,6 +79,20 @@ public:
 
     // One frame: clear, let the scene draw through `draw`, present.
     void render(const std::function<void()>& draw);
+    // Redraws only `parts` of the frame on the screen: each is cleared and drawn, clipped to it,
+    // by `draw`, and only they are sent to the window. Needs keepsFrame().
+    void renderParts(const std::vector<PixelRect>& parts, const std::function<void(const PixelRect&)>& draw);
+    // Whether the picture on the window stays as drawn between presents (the software renderer
+    // draws into the window's own memory), so that a part of it can be redrawn alone. A GL
+    // renderer's back buffer is undefined after a present.
+    bool keepsFrame() const;
+    // Whether the window needs a whole new frame (it was shown, uncovered, resized or turned
+    // fullscreen) since the last call.
+    bool takeWholeFrameRequest();
+    // Waits up to `timeoutMs` for the window's next event, without taking it; true when one came.
+    bool waitForEvent(int timeoutMs);
+    // The name of the renderer in use ("software", "opengl", ...); empty when closed.
+    std::string rendererName() const;
     // Writes the last rendered frame as PNG.
     bool screenshot(const std::filesystem::path& file);
 

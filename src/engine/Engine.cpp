@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "engine/Drawable.h"
 #include "engine/Log.h"
@@ -16,7 +17,9 @@ namespace {
 Engine* s_current = nullptr;
 constexpr std::int64_t kStepUs = 20000;
 constexpr int kMaxStepsPerFrame = 8;
-constexpr std::int64_t kMaxFrameUs = 100000;  // a stalled frame counts as 0.1 s
+// A stalled frame counts as a quarter of a second at most; a window at rest wakes at least that
+// often, so the clock keeps up with the wall while nothing moves.
+constexpr std::int64_t kMaxFrameUs = 250000;
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(s_current) {
@@ -115,6 +118,13 @@ void Engine::frame() {
     scheduler_->resumeEndOfFrameWaits();
     // A scene change is a calm moment to fold the store's write-ahead log back into its file.
     if (world_->applyPendingLoad()) prefs_->checkpoint();
+}
+
+std::int64_t Engine::realMicrosUntilNextTimer() const {
+    constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t wake = scheduler_->nextWakeUs();
+    if (wake == kNever || timeScale_ <= 0) return kNever;
+    return std::max<std::int64_t>(0, std::llround(static_cast<double>(wake - timeUs_) / static_cast<double>(timeScale_)));
 }
 
 void Engine::runFrames(int n) {

@@ -89,6 +89,9 @@ public:
     bool runUntil(const std::function<bool()>& done, float maxSeconds);
 
     void setRenderHook(std::function<void()> render) { render_ = std::move(render); }
+    // Real microseconds until the earliest timed sequence is due (game time over the time
+    // scale); INT64_MAX when none waits for seconds or time stands still.
+    std::int64_t realMicrosUntilNextTimer() const;
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/ArtCache.h"
 #include "engine/Display.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -65,6 +67,218 @@ struct Graphics::Impl {
     SDL_Renderer* renderer = nullptr;
     Resources* resources = nullptr;
 
+    // Recording: while a frame is recorded, draws are kept as commands with their pixel bounds
+    // and a key of everything that decides their pixels, to be replayed into changed regions.
+    struct Command {
+        enum class Kind : std::uint8_t { Copy, CopyEx, Geometry, Fill, Clip } kind = Kind::Copy;
+        SDL_Texture* texture = nullptr;
+        bool hasSrc = false;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        double angle = 0;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        SDL_Color mod{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        std::size_t firstVertex = 0, vertexCount = 0;
+        SDL_Rect clip{};
+    };
+    bool recording = false;
+    std::vector<Command> commands;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<FramePiece> pieces;
+    std::vector<SDL_Texture*> graveyard;  // textures dropped while commands may still use them
+    SDL_Rect frameClip{0, 0, 0, 0};       // the region being replayed; w == 0: none
+    std::uint64_t previousKey = 0;
+    std::uintptr_t nextSerial = 1;
+
+    SDL_Texture* tagged(SDL_Texture* t) {
+        if (t) SDL_SetTextureUserData(t, reinterpret_cast<void*>(nextSerial++));
+        return t;
+    }
+
+    void destroyTexture(SDL_Texture* t) {
+        if (!t) return;
+        if (recording || !commands.empty())
+            graveyard.push_back(t);
+        else
+            SDL_DestroyTexture(t);
+    }
+
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        return h * 0xFF51AFD7ED558CCDull;
+    }
+    template <class T>
+    static std::uint64_t mixBytes(std::uint64_t h, const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, std::min<std::size_t>(8, sizeof(T) - i));
+            h = mix(h, word);
+        }
+        return h;
+    }
+
+    void captureTexture(Command& c) {
+        if (!c.texture) return;
+        SDL_GetTextureColorMod(c.texture, &c.mod.r, &c.mod.g, &c.mod.b);
+        SDL_GetTextureAlphaMod(c.texture, &c.mod.a);
+        SDL_GetTextureBlendMode(c.texture, &c.blend);
+    }
+
+    // Keeps a recorded command with its bounds (a pixel of margin for smoothing) and its key.
+    void keep(Command c, float x0, float y0, float x1, float y1) {
+        std::uint64_t key = mix(static_cast<std::uint64_t>(c.kind) + 1,
+                                c.texture ? reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(c.texture)) : 0);
+        key = mixBytes(key, c.mod);
+        key = mix(key, static_cast<std::uint64_t>(c.blend));
+        key = mix(key, static_cast<std::uint64_t>(c.flip) | (c.hasSrc ? 0x100u : 0u));
+        if (c.hasSrc) key = mixBytes(key, c.src);
+        key = mixBytes(key, c.dst);
+        key = mixBytes(key, c.angle);
+        for (std::size_t i = 0; i < c.vertexCount; ++i) key = mixBytes(key, vertices[c.firstVertex + i]);
+        if (c.kind == Command::Kind::Clip) key = mixBytes(key, c.clip);
+        // The key carries its predecessor's, so that two pieces trading places count as changed.
+        const std::uint64_t chained = mix(key, previousKey);
+        previousKey = key;
+        pieces.push_back({chained, static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                          static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1});
+        commands.push_back(c);
+    }
+
+    void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
+        if (!recording) {
+            SDL_RenderCopyF(renderer, t, src, &dst);
+            return;
+        }
+        Command c;
+        c.texture = t;
+        c.hasSrc = src != nullptr;
+        if (src) c.src = *src;
+        c.dst = dst;
+        captureTexture(c);
+        keep(c, dst.x, dst.y, dst.x + dst.w, dst.y + dst.h);
+    }
+
+    void copyEx(SDL_Texture* t, const SDL_FRect& dst, double angle, SDL_RendererFlip flip) {
+        if (!recording) {
+            SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, flip);
+            return;
+        }
+        Command c;
+        c.kind = Command::Kind::CopyEx;
+        c.texture = t;
+        c.dst = dst;
+        c.angle = angle;
+        c.flip = flip;
+        captureTexture(c);
+        // Turned about its centre, the picture stays within the circle through its corners.
+        const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+        const float r = 0.5f * std::sqrt(dst.w * dst.w + dst.h * dst.h);
+        keep(c, cx - r, cy - r, cx + r, cy + r);
+    }
+
+    void geometry(SDL_Texture* t, const SDL_Vertex* v, int count) {
+        if (count <= 0) return;
+        if (!recording) {
+            SDL_RenderGeometry(renderer, t, v, count, nullptr, 0);
+            return;
+        }
+        Command c;
+        c.kind = Command::Kind::Geometry;
+        c.texture = t;
+        captureTexture(c);
+        if (!t) SDL_GetRenderDrawBlendMode(renderer, &c.blend);
+        c.firstVertex = vertices.size();
+        c.vertexCount = static_cast<std::size_t>(count);
+        float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+        for (int i = 0; i < count; ++i) {
+            vertices.push_back(v[i]);
+            x0 = std::min(x0, v[i].position.x);
+            y0 = std::min(y0, v[i].position.y);
+            x1 = std::max(x1, v[i].position.x);
+            y1 = std::max(y1, v[i].position.y);
+        }
+        keep(c, x0, y0, x1, y1);
+    }
+
+    void fill(const SDL_FRect& r, SDL_Color color) {
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        if (!recording) {
+            SDL_RenderFillRectF(renderer, &r);
+            return;
+        }
+        Command c;
+        c.kind = Command::Kind::Fill;
+        c.dst = r;
+        c.mod = color;
+        SDL_GetRenderDrawBlendMode(renderer, &c.blend);
+        keep(c, r.x, r.y, r.x + r.w, r.y + r.h);
+    }
+
+    // A clip set by a drawable holds within the region being replayed.
+    void applyClip(const SDL_Rect* clip) {
+        if (frameClip.w == 0) {
+            SDL_RenderSetClipRect(renderer, clip);
+            return;
+        }
+        SDL_Rect r = frameClip;
+        if (clip && !SDL_IntersectRect(clip, &frameClip, &r)) r = {frameClip.x, frameClip.y, 0, 0};
+        SDL_RenderSetClipRect(renderer, &r);
+    }
+
+    void setClip(const SDL_Rect& clip) {
+        if (!recording) {
+            applyClip(&clip);
+            return;
+        }
+        Command c;
+        c.kind = Command::Kind::Clip;
+        c.clip = clip;
+        // A changed clip may change everything drawn after it.
+        keep(c, 0, 0, 1e6f, 1e6f);
+    }
+
+    void run(const Command& c) {
+        SDL_BlendMode own = SDL_BLENDMODE_BLEND;
+        if (c.texture) {
+            SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
+            SDL_SetTextureAlphaMod(c.texture, c.mod.a);
+            SDL_GetTextureBlendMode(c.texture, &own);
+            SDL_SetTextureBlendMode(c.texture, c.blend);
+        }
+        runDraw(c);
+        if (c.texture) SDL_SetTextureBlendMode(c.texture, own);  // a glow's blending was for that draw only
+    }
+
+    void runDraw(const Command& c) {
+        switch (c.kind) {
+            case Command::Kind::Copy: SDL_RenderCopyF(renderer, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst); break;
+            case Command::Kind::CopyEx:
+                SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
+                break;
+            case Command::Kind::Geometry: {
+                SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
+                SDL_GetRenderDrawBlendMode(renderer, &previous);
+                if (!c.texture) SDL_SetRenderDrawBlendMode(renderer, c.blend);
+                SDL_RenderGeometry(renderer, c.texture, vertices.data() + c.firstVertex,
+                                   static_cast<int>(c.vertexCount), nullptr, 0);
+                SDL_SetRenderDrawBlendMode(renderer, previous);
+                break;
+            }
+            case Command::Kind::Fill: {
+                SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
+                SDL_GetRenderDrawBlendMode(renderer, &previous);
+                SDL_SetRenderDrawBlendMode(renderer, c.blend);
+                SDL_SetRenderDrawColor(renderer, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+                SDL_RenderFillRectF(renderer, &c.dst);
+                SDL_SetRenderDrawBlendMode(renderer, previous);
+                break;
+            }
+            case Command::Kind::Clip: applyClip(&c.clip); break;
+        }
+    }
+
     struct Art {
         std::filesystem::path file;
         bool svg = false;
@@ -78,6 +292,7 @@ struct Graphics::Impl {
     };
     std::unordered_map<std::string, Art> art;
     std::size_t rasterisations = 0;
+    ArtCache artCache;
 
     bool ttfReady = false;
     std::filesystem::path fontFiles[2];
@@ -111,7 +326,7 @@ struct Graphics::Impl {
         if (a.missing) return nullptr;
         if (!a.svg) {
             if (!a.image) {
-                a.image = IMG_LoadTexture(renderer, a.file.string().c_str());
+                a.image = tagged(IMG_LoadTexture(renderer, a.file.string().c_str()));
                 if (!a.image) {
                     Log::warning("cannot load " + a.file.string() + ": " + IMG_GetError());
                     a.missing = true;
@@ -146,16 +361,11 @@ struct Graphics::Impl {
         if (it != a.sizes.end()) return it->second;
         if (steady) rememberExact(a, key);
         SDL_Texture* tex = nullptr;
-        if (SDL_RWops* rw = SDL_RWFromFile(a.file.string().c_str(), "rb")) {
-            SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, key.first, key.second);
-            if (steady) surface = coverExactSize(rw, surface, key);
-            SDL_RWclose(rw);
-            if (surface) {
-                tex = SDL_CreateTextureFromSurface(renderer, surface);
-                if (tex) SDL_SetTextureBlendMode(tex, isOpaque(surface) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_FreeSurface(surface);
-                ++rasterisations;
-            }
+        bool opaque = false;
+        if (SDL_Surface* surface = picture(a.file, key, steady, opaque)) {
+            tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
+            if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(surface);
         }
         if (!tex) {
             Log::warning("cannot rasterise " + a.file.string() + ": " + IMG_GetError());
@@ -164,6 +374,44 @@ struct Graphics::Impl {
         }
         a.sizes[key] = tex;
         return tex;
+    }
+
+    // The picture of an SVG at `size` in ARGB8888: from the art cache when it holds it, else
+    // rasterised (and then kept there). Both ways give the same pixels.
+    SDL_Surface* picture(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
+        const int fitting = exact ? 1 : 0;
+        if (auto cached = artCache.load(file, size.first, size.second, fitting)) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, cached->width, cached->height, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (surface) {
+                for (int y = 0; y < cached->height; ++y)
+                    std::memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                                cached->pixels.data() + static_cast<std::ptrdiff_t>(y) * cached->width,
+                                static_cast<std::size_t>(cached->width) * 4);
+                opaque = cached->opaque;
+                return surface;
+            }
+        }
+        SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+        if (!rw) return nullptr;
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, size.first, size.second);
+        if (exact) surface = coverExactSize(rw, surface, size);
+        SDL_RWclose(rw);
+        if (!surface) return nullptr;
+        ++rasterisations;
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!argb) return nullptr;
+        opaque = isOpaque(argb);
+        if (artCache.enabled()) {
+            CachedPicture keep{argb->w, argb->h, opaque, {}};
+            keep.pixels.resize(static_cast<std::size_t>(argb->w) * argb->h);
+            for (int y = 0; y < argb->h; ++y)
+                std::memcpy(keep.pixels.data() + static_cast<std::ptrdiff_t>(y) * argb->w,
+                            static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                            static_cast<std::size_t>(argb->w) * 4);
+            artCache.store(file, size.first, size.second, fitting, keep);
+        }
+        return argb;
     }
 
     // The rasteriser keeps the picture's shape, so a size of a slightly different shape (a
@@ -202,7 +450,7 @@ struct Graphics::Impl {
             const auto oldest = a.exactSizes.front();
             a.exactSizes.erase(a.exactSizes.begin());
             if (auto old = a.sizes.find(oldest); old != a.sizes.end()) {
-                SDL_DestroyTexture(old->second);
+                destroyTexture(old->second);
                 a.sizes.erase(old);
             }
         }
@@ -250,7 +498,7 @@ struct Graphics::Impl {
     // Makes a texture of the rendered text (and frees the surface); nullptr when there is none.
     TextEntry* storeText(std::string key, SDL_Surface* surface) {
         if (!surface) return nullptr;
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+        SDL_Texture* tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
         TextEntry entry{tex, surface->w, surface->h, useClock};
         SDL_FreeSurface(surface);
         if (!tex) return nullptr;
@@ -326,7 +574,7 @@ struct Graphics::Impl {
         const std::uint64_t cut = uses[uses.size() / 2];
         for (auto it = texts.begin(); it != texts.end();) {
             if (it->second.lastUse <= cut) {
-                SDL_DestroyTexture(it->second.texture);
+                destroyTexture(it->second.texture);
                 it = texts.erase(it);
             } else {
                 ++it;
@@ -336,16 +584,18 @@ struct Graphics::Impl {
 
     void clear() {
         for (auto& [n, a] : art) {
-            for (auto& [k, t] : a.sizes) SDL_DestroyTexture(t);
-            if (a.image) SDL_DestroyTexture(a.image);
+            for (auto& [k, t] : a.sizes) destroyTexture(t);
+            if (a.image) destroyTexture(a.image);
         }
         art.clear();
-        for (auto& [k, e] : texts) SDL_DestroyTexture(e.texture);
+        for (auto& [k, e] : texts) destroyTexture(e.texture);
         texts.clear();
     }
 
     ~Impl() {
         clear();
+        commands.clear();
+        for (SDL_Texture* t : graveyard) SDL_DestroyTexture(t);
         for (auto& [k, f] : fonts)
             if (f) TTF_CloseFont(f);
         for (auto& [k, f] : outlineFonts)
@@ -373,7 +623,42 @@ Vec2 Graphics::worldToScreen(Vec2 world) const { return display_.worldToScreen(w
 void Graphics::setClip(Rect rect) {
     if (!impl_->renderer) return;
     const SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.w), static_cast<int>(rect.h)};
-    SDL_RenderSetClipRect(impl_->renderer, &r);
+    impl_->setClip(r);
+}
+
+void Graphics::beginRecording() {
+    Impl& m = *impl_;
+    m.commands.clear();
+    m.vertices.clear();
+    m.pieces.clear();
+    for (SDL_Texture* t : m.graveyard) SDL_DestroyTexture(t);
+    m.graveyard.clear();
+    m.previousKey = 0;
+    m.recording = true;
+}
+
+void Graphics::setArtCache(ArtCache cache) { impl_->artCache = std::move(cache); }
+
+void Graphics::endRecording() { impl_->recording = false; }
+
+const std::vector<FramePiece>& Graphics::recordedPieces() const { return impl_->pieces; }
+
+void Graphics::replay(const Rect* region) {
+    Impl& m = *impl_;
+    if (!m.renderer) return;
+    SDL_Rect area{0, 0, 0, 0};
+    if (region)
+        area = {static_cast<int>(region->x), static_cast<int>(region->y), static_cast<int>(region->w),
+                static_cast<int>(region->h)};
+    m.frameClip = area;
+    m.applyClip(nullptr);
+    for (std::size_t i = 0; i < m.commands.size(); ++i) {
+        const FramePiece& p = m.pieces[i];
+        const bool touches = !region || m.commands[i].kind == Impl::Command::Kind::Clip ||
+                             (p.x1 > area.x && p.y1 > area.y && p.x0 < area.x + area.w && p.y0 < area.y + area.h);
+        if (touches) m.run(m.commands[i]);
+    }
+    m.frameClip = {0, 0, 0, 0};
 }
 
 bool Graphics::hasArt(std::string_view art) const { return !impl_->lookup(art).missing; }
@@ -431,9 +716,9 @@ void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotati
     if (h < 0) flip |= SDL_FLIP_VERTICAL;
     // The plain copy is far cheaper than the rotating one in the software renderer.
     if (flip == SDL_FLIP_NONE && std::fmod(std::abs(rotation), 360.0f) < 0.01f)
-        SDL_RenderCopyF(impl_->renderer, t, nullptr, &dst);
+        impl_->copy(t, nullptr, dst);
     else
-        SDL_RenderCopyExF(impl_->renderer, t, nullptr, &dst, -rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+        impl_->copyEx(t, dst, -rotation, static_cast<SDL_RendererFlip>(flip));
 }
 
 void Graphics::spriteGlow(std::string_view art, Vec2 center, Vec2 size, float rotation, Color tint, SizeHint hint) {
@@ -458,9 +743,9 @@ void Graphics::spriteScreen(std::string_view art, Rect rect, float rotation, Col
         if (fill >= 1) {
             const SDL_FRect dst = placeRect(t, rect.center(), rect.w, rect.h);
             if (std::fmod(std::abs(rotation), 360.0f) < 0.01f)
-                SDL_RenderCopyF(impl_->renderer, t, nullptr, &dst);
+                impl_->copy(t, nullptr, dst);
             else
-                SDL_RenderCopyExF(impl_->renderer, t, nullptr, &dst, -rotation, nullptr, SDL_FLIP_NONE);
+                impl_->copyEx(t, dst, -rotation, SDL_FLIP_NONE);
             return;
         }
         // Radial fill: a triangle fan clockwise from the top, textured from the sprite.
@@ -485,7 +770,7 @@ void Graphics::spriteScreen(std::string_view art, Rect rect, float rotation, Col
             vx.position.y = rect.y + vx.tex_coord.y * rect.h;
         }
         (void)mid;
-        SDL_RenderGeometry(impl_->renderer, t, v.data(), static_cast<int>(v.size()), nullptr, 0);
+        impl_->geometry(t, v.data(), static_cast<int>(v.size()));
         return;
     }
     if (fill <= 0) return;
@@ -503,7 +788,7 @@ void Graphics::spriteScreen(std::string_view art, Rect rect, float rotation, Col
         dst.y = rect.y + rect.h * (1 - fill);
         dst.h = rect.h * fill;
     }
-    SDL_RenderCopyF(impl_->renderer, t, &src, &dst);
+    impl_->copy(t, &src, dst);
 }
 
 void Graphics::line(const std::vector<Vec2>& points, float width, Color color) {
@@ -519,7 +804,7 @@ void Graphics::line(const std::vector<Vec2>& points, float width, Color color) {
                                  {{b.x - n.x, b.y - n.y}, c, {0, 0}}, {{a.x - n.x, a.y - n.y}, c, {0, 0}}};
         v.insert(v.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
     }
-    SDL_RenderGeometry(impl_->renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    impl_->geometry(nullptr, v.data(), static_cast<int>(v.size()));
 }
 
 void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color) {
@@ -603,18 +888,15 @@ void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color)
         SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
         SDL_GetRenderDrawBlendMode(r, &previous);
         if (solid.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(r, nullptr, body.data(), static_cast<int>(body.size()), nullptr, 0);
+        impl_->geometry(nullptr, body.data(), static_cast<int>(body.size()));
         SDL_SetRenderDrawBlendMode(r, previous);
     }
-    if (!v.empty()) SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    if (!v.empty()) impl_->geometry(nullptr, v.data(), static_cast<int>(v.size()));
 }
 
 void Graphics::rectScreen(Rect rect, Color color) {
     if (!impl_->renderer) return;
-    const SDL_Color c = toSdl(color);
-    SDL_SetRenderDrawColor(impl_->renderer, c.r, c.g, c.b, c.a);
-    const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderFillRectF(impl_->renderer, &r);
+    impl_->fill({rect.x, rect.y, rect.w, rect.h}, toSdl(color));
 }
 
 void Graphics::rectWorld(Vec2 center, Vec2 size, Color color) {
@@ -624,7 +906,7 @@ void Graphics::rectWorld(Vec2 center, Vec2 size, Color color) {
 }
 
 namespace {
-void drawTextEntry(SDL_Renderer* renderer, SDL_Texture* texture, int tw, int th, Rect rect, TextAlign align) {
+SDL_FRect textRect(int tw, int th, Rect rect, TextAlign align) {
     float w = static_cast<float>(tw), h = static_cast<float>(th);
     if (w > rect.w && rect.w > 0) {  // shrink to fit rather than overflow
         h *= rect.w / w;
@@ -634,8 +916,7 @@ void drawTextEntry(SDL_Renderer* renderer, SDL_Texture* texture, int tw, int th,
     if (align == TextAlign::Center) x = rect.x + (rect.w - w) * 0.5f;
     if (align == TextAlign::Right) x = rect.x + rect.w - w;
     // Whole pixels at the texture's own size copy without scaling.
-    const SDL_FRect dst{std::round(x), std::round(rect.y + (rect.h - h) * 0.5f), w, h};
-    SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+    return {std::round(x), std::round(rect.y + (rect.h - h) * 0.5f), w, h};
 }
 }  // namespace
 
@@ -644,7 +925,7 @@ void Graphics::text(std::string_view utf8, Rect rect, float fontPixels, Color co
     auto* entry = impl_->textTexture(utf8, fontPixels, bold);
     if (!entry) return;
     applyTint(entry->texture, color);
-    drawTextEntry(impl_->renderer, entry->texture, entry->w, entry->h, rect, align);
+    impl_->copy(entry->texture, nullptr, textRect(entry->w, entry->h, rect, align));
 }
 
 void Graphics::textWithEffect(std::string_view utf8, Rect rect, float fontPixels, Color color, TextEffect effect,
@@ -655,8 +936,9 @@ void Graphics::textWithEffect(std::string_view utf8, Rect rect, float fontPixels
     if (!entry) return;
     applyTint(entry->texture, kWhite.withAlpha(color.a));
     const int pad = effect == TextEffect::Outline ? d : 0;  // the outline grows the text on every side
-    drawTextEntry(impl_->renderer, entry->texture, entry->w, entry->h,
-                  {rect.x - static_cast<float>(pad), rect.y, rect.w + 2.0f * static_cast<float>(pad), rect.h}, align);
+    impl_->copy(entry->texture, nullptr,
+                textRect(entry->w, entry->h,
+                         {rect.x - static_cast<float>(pad), rect.y, rect.w + 2.0f * static_cast<float>(pad), rect.h}, align));
 }
 
 Vec2 Graphics::measureText(std::string_view utf8, float fontPixels, bool bold) {

@@ -3,6 +3,7 @@
 // shown, cached per size), lines, filled shapes and text (cached per string, size and colour).
 // World-space calls go through the display's camera; screen-space calls take pixels.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 namespace engine {
 
+class ArtCache;
 class Display;
 class Resources;
 
@@ -41,6 +43,14 @@ enum class FillMethod { Horizontal, Vertical, Radial };
 // share size buckets.
 enum class SizeHint { Steady, Changing };
 enum class TextAlign { Left, Center, Right };
+
+// One recorded draw: its pixel bounds and a key of everything that decides its pixels (and those
+// of the draw before it). Two frames with the same pieces look the same.
+struct FramePiece {
+    std::uint64_t key = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    constexpr bool operator==(const FramePiece&) const = default;
+};
 
 class Graphics {
 public:
@@ -87,6 +97,17 @@ public:
 
     // Limits drawing to a pixel rectangle (for the rest of the frame); the display clears it.
     void setClip(Rect rect);
+
+    // Recording a frame: between beginRecording() and endRecording() draws are kept rather than
+    // made; replay() then makes those that touch `region` (every one when null), clipped to it.
+    // A frame recorded once can be replayed into several regions.
+    void beginRecording();
+    void endRecording();
+    const std::vector<FramePiece>& recordedPieces() const;
+    void replay(const Rect* region = nullptr);
+
+    // Where rasterised pictures are kept between runs; none by default.
+    void setArtCache(ArtCache cache);
 
     bool hasArt(std::string_view art) const;
     std::size_t cachedTextures() const;

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Measures the real game in a window under a virtual X server (Xvfb) and prints a table: the share
+# of one core the game process uses, its resident memory, whether a GL stack is mapped, the time
+# from launch to the window and to the first full frame, and the frame intervals the game reports
+# with --frame-stats. Three screens: the level map left alone, a level left alone, and a level
+# being aimed at and shot (pointer driven through the X server). The first run also starts once
+# with an empty art cache ("map-cold-cache").
+#
+#   scripts/perf-window.sh [--binary PATH] [--seconds N] [--level N] [--runs N]
+#
+# Xvfb's own work is not counted: the figures are the game's process alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+binary=build/glimmer-pop
+seconds=10
+level=3
+runs=1
+inside=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --binary) binary=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --level) level=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --inside-x) inside=1; shift ;;
+    *) echo "usage: $0 [--binary PATH] [--seconds N] [--level N] [--runs N]" >&2; exit 2 ;;
+  esac
+done
+
+if [ "$inside" = 0 ]; then
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "$0: needs $tool (scripts/bootstrap.sh installs it)" >&2; exit 2; }
+  done
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-x --binary "$binary" --seconds "$seconds" \
+    --level "$level" --runs "$runs"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stats_flag=()
+"$binary" --help 2>&1 | grep -q -- --frame-stats && stats_flag=(--frame-stats)
+
+now_ns() { date +%s%N; }
+
+# Nanoseconds on a CPU of every thread of the process so far.
+cpu_ns() {
+  local total=0 t
+  for t in /proc/"$1"/task/*/schedstat; do
+    read -r run _ < "$t" 2>/dev/null || continue
+    total=$((total + run))
+  done
+  echo "$total"
+}
+
+rss_mb() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/"$1"/status; }
+gl_mapped() { grep -qE 'libLLVM|libGLX_mesa|swrast|llvmpipe' /proc/"$1"/maps && echo yes || echo no; }
+
+# Presses at the catapult, drags the aim across the field for half a second and lets go.
+aim_and_fire() {
+  local window=$1 end=$2
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT * 3 / 4)) i
+  while [ "$(now_ns)" -lt "$end" ]; do
+    xdotool mousemove "$cx" "$cy" mousedown 1
+    for i in 0 1 2 3 4 5 6 7 8 9; do
+      xdotool mousemove $((X + WIDTH * (2 + i) / 14)) $((Y + HEIGHT / 3))
+      sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 1.2
+  done
+}
+
+# One screen: launches the game, waits for its window, lets it settle, measures, closes it.
+# Prints: cpu% rss_mb gl window_ms first_frame_ms p50 p99 max frames
+measure() {
+  local name=$1 drive=$2; shift 2
+  local data="$work/data-$name-$RANDOM" out="$work/$name.out"
+  mkdir -p "$data"
+  local t0; t0=$(now_ns)
+  "$binary" --data-dir "$data" "${stats_flag[@]}" "$@" > "$out" 2>&1 &
+  local pid=$!
+  local window=""
+  for _ in $(seq 1 400); do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.01
+  done
+  local t_window; t_window=$(now_ns)
+  [ -n "$window" ] || { echo "$name: no window appeared" >&2; kill "$pid"; return 1; }
+  sleep 3
+  local c0 c1 w0 w1
+  c0=$(cpu_ns "$pid"); w0=$(now_ns)
+  if [ "$drive" = aim ]; then
+    aim_and_fire "$window" $((w0 + seconds * 1000000000))
+  else
+    sleep "$seconds"
+  fi
+  c1=$(cpu_ns "$pid"); w1=$(now_ns)
+  local rss gl; rss=$(rss_mb "$pid"); gl=$(gl_mapped "$pid")
+  kill -TERM "$pid"
+  wait "$pid" || true
+  local cpu; cpu=$(awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * c / w }')
+  # The game's own figures (with --frame-stats): launch times as wall-clock nanoseconds, frame
+  # intervals while something moved.
+  local shown first p50 p99 max frames
+  shown=$(awk '/^frame-stats: window-shown-epoch-ns/ { print $3 }' "$out")
+  first=$(awk '/^frame-stats: first-frame-epoch-ns/ { print $3 }' "$out")
+  p50=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "p50") print $(i + 1) }' "$out")
+  p99=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "p99") print $(i + 1) }' "$out")
+  max=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "max") print $(i + 1) }' "$out")
+  frames=$(awk '/^frame-stats: frames/ { print $3 "/" $5 }' "$out")
+  local window_ms first_ms
+  window_ms=$(( (${shown:-$t_window} - t0) / 1000000 ))
+  first_ms=$([ -n "$first" ] && echo $(( (first - t0) / 1000000 )) || echo "-")
+  printf '%s %s %s %s %s %s %s %s %s\n' "$cpu" "$rss" "$gl" "$window_ms" "$first_ms" "${p50:--}" "${p99:--}" \
+    "${max:--}" "${frames:--}"
+}
+
+# Rasterised art is cached between runs: the first start fills a fresh cache, the rest use it.
+export XDG_CACHE_HOME="$work/cache"
+
+printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' screen "cpu %" "rss MB" GL "window ms" "1st frame ms" \
+  "p50 ms" "p99 ms" "max ms" "drawn/passes"
+for run in $(seq 1 "$runs"); do
+  screens=(map level-idle level-aim)
+  [ "$run" = 1 ] && screens=(map-cold-cache "${screens[@]}")
+  for screen in "${screens[@]}"; do
+    case "$screen" in
+      map-cold-cache) result=$(measure map idle) ;;
+      map) result=$(measure map idle) ;;
+      level-idle) result=$(measure level-idle idle --level "$level") ;;
+      level-aim) result=$(measure level-aim aim --level "$level") ;;
+    esac
+    read -r cpu rss gl wms fms p50 p99 max frames <<< "$result"
+    printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' "$screen" "$cpu" "$rss" "$gl" "$wms" "$fms" "$p50" "$p99" \
+      "$max" "$frames"
+  done
+done
