@@ -8,7 +8,7 @@ packages=(
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev xvfb xauth sqlite3
 )
 
 missing=()
