@@ -10,6 +10,7 @@ packages=(
   libcpp-httplib-dev
   fonts-dejavu-core
   xvfb xdotool
+  desktop-file-utils appstream dpkg-dev xauth sqlite3
 )
 
 missing=()

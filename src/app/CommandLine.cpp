@@ -71,6 +71,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.script = v;
         } else if (a == "--size") {
             if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, e.g. 540x960");
+            o.sizeGiven = true;
         } else {
             return fail("unknown option " + a);
         }

@@ -18,6 +18,7 @@ struct Options {
     std::filesystem::path script;
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --size was on the command line (else a window takes its remembered size)
     bool fullscreen = false;
     bool frameStats = false;
     bool help = false;

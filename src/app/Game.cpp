@@ -70,6 +70,26 @@ void forwardLifecycle(engine::Display& display, engine::World& world) {
     }
 }
 
+// The window's place and size, kept from one run to the next.
+constexpr const char* kWindowKeys[4] = {"WindowX", "WindowY", "WindowWidth", "WindowHeight"};
+
+std::optional<engine::WindowPlacement> rememberedPlacement(engine::PreferenceStore& prefs) {
+    engine::WindowPlacement p;
+    p.x = prefs.getInt(kWindowKeys[0], 0);
+    p.y = prefs.getInt(kWindowKeys[1], 0);
+    p.width = prefs.getInt(kWindowKeys[2], 0);
+    p.height = prefs.getInt(kWindowKeys[3], 0);
+    if (p.width < 320 || p.height < 320 || p.width > 16384 || p.height > 16384) return std::nullopt;
+    return p;
+}
+
+void rememberPlacement(engine::PreferenceStore& prefs, const engine::WindowPlacement& p) {
+    prefs.setInt(kWindowKeys[0], p.x);
+    prefs.setInt(kWindowKeys[1], p.y);
+    prefs.setInt(kWindowKeys[2], p.width);
+    prefs.setInt(kWindowKeys[3], p.height);
+}
+
 }  // namespace
 
 int Game::run() {
@@ -110,6 +130,8 @@ int Game::run() {
     displayConfig.width = options_.width;
     displayConfig.height = options_.height;
     displayConfig.fullscreen = options_.fullscreen || (!options_.headless && flow::SettingsPanel::fullscreenOn());
+    if (!options_.headless && !options_.sizeGiven) displayConfig.placement = rememberedPlacement(engine.prefs());
+    if (auto icon = engine.resources().findFile("icons/glimmer-pop", {".svg", ".png"})) displayConfig.icon = *icon;
     if (!display.open(displayConfig) && !options_.headless) {
         std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";
         return kExitFailed;
@@ -176,6 +198,12 @@ int Game::run() {
         if (display.isOpen() && !display.headless()) {
             if (!display.pumpEvents(engine.input())) return false;
             forwardLifecycle(display, engine.world());
+            // F11 and Alt+Enter switch the window itself; keep the setting in step so the next run
+            // opens the same way.
+            if (display.fullscreen() != flow::SettingsPanel::fullscreenOn()) {
+                prefs.setInt(flow::SettingsPanel::kFullscreenKey, display.fullscreen() ? 1 : 0);
+                prefs.flush();
+            }
         }
         // The keyboard and gamepad aim turns around the catapult of the game in play.
         engine::PointerDevices& devices = display.pointerDevices();
@@ -210,6 +238,7 @@ int Game::run() {
         if (options_.frameStats) stats.print(std::cout);
     }
     engine.world().broadcastApplicationQuit();
+    if (auto placement = display.windowedPlacement()) rememberPlacement(prefs, *placement);
     prefs.flush();
     return status;
 }

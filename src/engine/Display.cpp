@@ -27,6 +27,19 @@ struct Display::Impl {
     std::string rendererName;
     PointerDevices pointerDevices;
     std::vector<LifecycleEvent> lifecycle;
+    std::optional<WindowPlacement> windowed;
+
+    // Remembers the window's place and size while it is neither fullscreen nor maximised.
+    void noteWindowed() {
+        if (!window || headless) return;
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+            return;
+        WindowPlacement p;
+        SDL_GetWindowPosition(window, &p.x, &p.y);
+        SDL_GetWindowSize(window, &p.width, &p.height);
+        windowed = p;
+    }
 };
 
 namespace {
@@ -39,6 +52,37 @@ bool hasGpuDevice() {
         if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
     return false;
 }
+
+// True when at least a corner's worth of the window would show on a connected screen.
+bool onSomeScreen(const WindowPlacement& p) {
+    constexpr int kVisible = 64;
+    const int screens = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < screens; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0 && SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        const SDL_Rect window{p.x, p.y, p.width, p.height};
+        SDL_Rect overlap;
+        if (SDL_IntersectRect(&window, &bounds, &overlap) && overlap.w >= kVisible && overlap.h >= kVisible) return true;
+    }
+    return false;
+}
+
+void setIcon(SDL_Window* window, const std::filesystem::path& file) {
+    if (file.empty()) return;
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    SDL_Surface* icon = nullptr;
+    if (rw) {
+        icon = file.extension() == ".svg" ? IMG_LoadSizedSVG_RW(rw, 128, 128) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+    }
+    if (!icon) {
+        Log::warning("cannot read the window icon " + file.string());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 Display::Display() : impl_(std::make_unique<Impl>()) {}
@@ -71,12 +115,30 @@ bool Display::open(const DisplayConfig& config) {
         flags |= SDL_WINDOW_HIDDEN;
     else
         flags |= SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    impl_->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     config.width, config.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = config.width, height = config.height;
+    if (config.placement && !config.headless) {
+        width = config.placement->width;
+        height = config.placement->height;
+        if (onSomeScreen(*config.placement)) {
+            x = config.placement->x;
+            y = config.placement->y;
+        }
+    }
+    impl_->window = SDL_CreateWindow(config.title.c_str(), x, y, width, height, flags);
     if (!impl_->window) {
         Log::error(std::string("cannot create the window: ") + SDL_GetError());
         close();
         return false;
+    }
+    if (!config.headless) {
+        SDL_SetWindowMinimumSize(impl_->window, 320, 320);
+        setIcon(impl_->window, config.icon);
+        impl_->noteWindowed();
+        if (impl_->windowed) {
+            const WindowPlacement& p = *impl_->windowed;
+            Log::info("window " + std::to_string(p.width) + "x" + std::to_string(p.height) + " at " +
+                      std::to_string(p.x) + "," + std::to_string(p.y));
+        }
     }
     // Frames are paced by the game's own clock, never by vertical sync (a driver may spin a core
     // waiting for it).
@@ -114,6 +176,7 @@ bool Display::open(const DisplayConfig& config) {
 }
 
 void Display::close() {
+    impl_->noteWindowed();
     impl_->pointerDevices.closeControllers();
     if (impl_->gamepadsInitialised) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     impl_->gamepadsInitialised = false;
@@ -134,6 +197,7 @@ bool Display::headless() const { return impl_->headless; }
 int Display::width() const { return impl_->width; }
 int Display::height() const { return impl_->height; }
 bool Display::fullscreen() const { return impl_->fullscreen; }
+std::optional<WindowPlacement> Display::windowedPlacement() const { return impl_->windowed; }
 void* Display::nativeRenderer() const { return impl_->renderer; }
 
 void Display::setFullscreen(bool on) {
@@ -198,6 +262,8 @@ bool Display::pumpEvents(Input& input) {
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                     impl_->wholeFrameWanted = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
+                    impl_->noteWindowed();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) impl_->lifecycle.push_back(LifecycleEvent::FocusGained);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) impl_->lifecycle.push_back(LifecycleEvent::FocusLost);
                 break;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,22 @@ struct PixelRect {
     constexpr bool operator==(const PixelRect&) const = default;
 };
 
+// Where a window sits on the desktop and its size, in window points.
+struct WindowPlacement {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+};
+
 struct DisplayConfig {
     bool headless = true;
     int width = 540;   // portrait 9:16 by default
     int height = 960;
+    // Where to put the window; centred when unset or when the place is on no connected screen.
+    std::optional<WindowPlacement> placement{};
     bool fullscreen = false;
     std::string title = "Glimmer Pop";
+    // The window's icon (an SVG or PNG); none when empty or unreadable.
+    std::filesystem::path icon{};
     // Headless frames use the software renderer unless told otherwise: identical pixels on every
     // machine, for screenshot tests.
     bool softwareWhenHeadless = true;
@@ -55,6 +66,9 @@ public:
     int height() const;
     void setFullscreen(bool on);
     bool fullscreen() const;
+    // The window's last place and size outside fullscreen (what to restore next run); nothing
+    // when headless.
+    std::optional<WindowPlacement> windowedPlacement() const;
 
     // The camera the display maps through: its own until the app hands it the engine's.
     Camera& camera() { return *camera_; }
