@@ -70,7 +70,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || v.empty()) return fail("--script needs a file");
             o.script = v;
         } else if (a == "--size") {
-            if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, e.g. 540x960");
+            if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 540x960");
             o.sizeGiven = true;
         } else {
             return fail("unknown option " + a);

@@ -1,10 +1,9 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
@@ -29,6 +28,8 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Snapshot.h"
+#include "engine/TextFile.h"
+#include "field/LevelData.h"
 #include "flow/SettingsPanel.h"
 #include "flow/SoundBase.h"
 
@@ -45,13 +46,8 @@ Game::Game(Options options, std::string argv0) : options_(std::move(options)), a
 
 namespace {
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+// A level is about 2 KB; anything far larger is no level file.
+constexpr std::size_t kMaxLevelFileBytes = 256u << 10;
 
 void addEngineFields(engine::Snapshot& snapshot, engine::Engine& engine) {
     snapshot.setField("scene", [&engine] { return engine::Json(engine.world().sceneName()); });
@@ -89,10 +85,47 @@ void rememberPlacement(engine::PreferenceStore& prefs, const engine::WindowPlace
     prefs.setInt(kWindowKeys[2], p.width);
     prefs.setInt(kWindowKeys[3], p.height);
 }
+// Whether a window can be shown: on a desktop Linux a display server must be named, unless the
+// video driver was chosen explicitly.
+bool displayAvailable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+#else
+    return true;
+#endif
+}
+
+// SIGTERM (a closed session, `kill`) and SIGINT (Ctrl+C) end the run like a closed window: the
+// frame in progress finishes, then the game saves and quits. The handler only records the signal.
+volatile std::sig_atomic_t s_stopSignal = 0;
+
+extern "C" void recordStopSignal(int signal) { s_stopSignal = signal; }
+
+struct StopSignals {
+    StopSignals() {
+        s_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = recordStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, &previous[signal == SIGINT]);
+    }
+    ~StopSignals() {
+        sigaction(SIGTERM, &previous[0], nullptr);
+        sigaction(SIGINT, &previous[1], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    struct sigaction previous[2] {};
+};
 
 }  // namespace
 
 int Game::run() {
+    StopSignals stopSignals;
     ParsedScript script;
     const bool scripted = !options_.script.empty();
     if (scripted) {
@@ -104,11 +137,14 @@ int Game::run() {
     }
     std::optional<std::string> levelText;
     if (!options_.levelFile.empty()) {
-        levelText = readFile(options_.levelFile);
-        if (!levelText) {
-            std::cerr << options_.levelFile.string() << ": cannot read the level file\n";
+        engine::TextFileRead read = engine::readTextFile(options_.levelFile, kMaxLevelFileBytes);
+        if (read.ok && read.text.empty()) read = {false, {}, "the file is empty"};
+        if (!read.ok) {
+            std::cerr << "glimmer-pop: " << options_.levelFile.string() << ": cannot use it as a level file: " << read.error
+                      << '\n';
             return kExitBadInput;
         }
+        levelText = std::move(read.text);
     }
 
     const std::filesystem::path dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
@@ -132,6 +168,12 @@ int Game::run() {
     displayConfig.fullscreen = options_.fullscreen || (!options_.headless && flow::SettingsPanel::fullscreenOn());
     if (!options_.headless && !options_.sizeGiven) displayConfig.placement = rememberedPlacement(engine.prefs());
     if (auto icon = engine.resources().findFile("icons/glimmer-pop", {".svg", ".png"})) displayConfig.icon = *icon;
+    if (!options_.headless && !displayAvailable()) {
+        // SDL would fall back to an invisible offscreen window and run there unseen.
+        std::cerr << "glimmer-pop: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "run with --headless, or choose a video driver with SDL_VIDEODRIVER\n";
+        return kExitBadInput;
+    }
     if (!display.open(displayConfig) && !options_.headless) {
         std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";
         return kExitFailed;
@@ -180,6 +222,11 @@ int Game::run() {
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
+    if (options_.level && !engine.resources().loadText(field::LevelData::LevelResourcePath(*options_.level))) {
+        std::cerr << "glimmer-pop: --level " << *options_.level << ": there is no such level (the levels are 1 to "
+                  << content::shippedLevelCount(engine.world()) << ")\n";
+        return kExitBadInput;
+    }
     if (options_.level) {
         prefs.setInt("OpenLevel", *options_.level);
         prefs.flush();
@@ -195,6 +242,10 @@ int Game::run() {
     engine.world().applyPendingLoad();
 
     auto runFrame = [&] {
+        if (s_stopSignal != 0) {
+            engine.requestQuit();
+            return false;
+        }
         if (display.isOpen() && !display.headless()) {
             if (!display.pumpEvents(engine.input())) return false;
             forwardLifecycle(display, engine.world());
@@ -240,6 +291,11 @@ int Game::run() {
     engine.world().broadcastApplicationQuit();
     if (auto placement = display.windowedPlacement()) rememberPlacement(prefs, *placement);
     prefs.flush();
+    if (const int signal = s_stopSignal; signal != 0) {
+        engine::Log::info(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + ": saved, quitting");
+        // The shell's convention for a run ended by a signal; everything was saved first.
+        return 128 + signal;
+    }
     return status;
 }
 

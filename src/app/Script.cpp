@@ -1,30 +1,17 @@
 #include "app/Script.h"
 
 #include <charconv>
-#include <fstream>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
+#include "engine/TextFile.h"
 #include "flow/GameState.h"
 
 namespace app {
 
 namespace {
-
-bool isNumber(const std::string& s) {
-    if (s.empty()) return false;
-    double value = 0;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
-bool isCount(const std::string& s) {
-    int value = 0;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, value);
-    return ec == std::errc() && ptr == end && value >= 0;
-}
 
 struct Rule {
     std::size_t minArgs, maxArgs;
@@ -51,17 +38,47 @@ const std::map<std::string, Rule>& rules() {
     return table;
 }
 
-// The reason a well-formed command is still wrong, or empty.
-std::string checkArguments(const ScriptCommand& c) {
+std::string rangeText(double min, double max) {
+    auto shown = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    return shown(min) + " to " + shown(max);
+}
+
+// Checks the arguments of a well-formed command and keeps its numbers; returns the reason it is
+// still wrong, or empty.
+std::string checkArguments(ScriptCommand& c) {
     const auto& a = c.args;
-    if (c.name == "wait" && (!isNumber(a[0]) || std::stod(a[0]) < 0)) return "wait needs a number of seconds >= 0";
-    if (c.name == "frames" && !isCount(a[0])) return "frames needs a whole number >= 0";
+    // One number argument: the reason when it is missing, not finite or out of range.
+    auto number = [&](std::size_t i, double min, double max, const std::string& what) -> std::string {
+        const std::optional<double> v = parseNumberInRange(a[i], min, max);
+        if (!v) return c.name + " needs " + what + " from " + rangeText(min, max) + ", not \"" + a[i] + "\"";
+        c.numbers.push_back(*v);
+        return {};
+    };
+    if (c.name == "wait") return number(0, 0, kMaxScriptSeconds, "a number of seconds");
+    if (c.name == "frames") {
+        std::string reason = number(0, 0, kMaxScriptFrames, "a whole number of frames");
+        if (reason.empty() && c.numbers[0] != static_cast<double>(static_cast<long>(c.numbers[0])))
+            reason = "frames needs a whole number of frames, not \"" + a[0] + "\"";
+        return reason;
+    }
     if (c.name == "until") {
         if (!flow::gameStateFromName(a[0])) return "unknown game state \"" + a[0] + "\"";
-        if (a.size() == 2 && (!isNumber(a[1]) || std::stod(a[1]) <= 0)) return "until needs a time limit > 0";
+        if (a.size() == 2) {
+            std::string reason = number(1, 0, kMaxScriptSeconds, "a time limit in seconds");
+            if (reason.empty() && c.numbers[0] <= 0) reason = "until needs a time limit > 0";
+            return reason;
+        }
+        return {};
     }
-    if ((c.name == "press" || c.name == "move" || c.name == "shoot") && (!isNumber(a[0]) || !isNumber(a[1])))
-        return c.name + " needs two numbers (world coordinates)";
+    if (c.name == "press" || c.name == "move" || c.name == "shoot") {
+        const std::string what = "world coordinates";
+        if (auto reason = number(0, -kMaxScriptCoordinate, kMaxScriptCoordinate, what); !reason.empty()) return reason;
+        return number(1, -kMaxScriptCoordinate, kMaxScriptCoordinate, what);
+    }
     if (c.name == "expect") {
         static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
         bool known = false;
@@ -72,6 +89,16 @@ std::string checkArguments(const ScriptCommand& c) {
 }
 
 }  // namespace
+
+std::optional<double> parseNumberInRange(std::string_view text, double min, double max) {
+    if (text.empty() || text.size() > 64) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!std::isfinite(value) || value < min || value > max) return std::nullopt;
+    return value;
+}
 
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -111,7 +138,7 @@ ParsedScript parseScript(const std::string& source, const std::string& fileName)
             result.commands.clear();
             return result;
         };
-        ScriptCommand c{number, words[0], {words.begin() + 1, words.end()}, text};
+        ScriptCommand c{number, words[0], {words.begin() + 1, words.end()}, text, {}};
         auto rule = rules().find(c.name);
         if (rule == rules().end()) return fail("unknown command \"" + c.name + "\"");
         if (c.args.size() < rule->second.minArgs || c.args.size() > rule->second.maxArgs)
@@ -123,15 +150,13 @@ ParsedScript parseScript(const std::string& source, const std::string& fileName)
 }
 
 ParsedScript loadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    engine::TextFileRead read = engine::readTextFile(file, kMaxScriptBytes);
+    if (!read.ok) {
         ParsedScript result;
-        result.error = file.string() + ": cannot read the script";
+        result.error = file.string() + ": cannot read the script: " + read.error;
         return result;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parseScript(buffer.str(), file.string());
+    return parseScript(read.text, file.string());
 }
 
 }  // namespace app

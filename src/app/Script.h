@@ -2,8 +2,11 @@
 // Scripted sessions: one command a line, `#` starts a comment. A script is checked whole before
 // it runs, so a bad line is reported with its file and line and nothing has run.
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -13,7 +16,19 @@ struct ScriptCommand {
     std::string name;
     std::vector<std::string> args;
     std::string text;  // the line as written, for messages
+    // The numeric arguments as checked (seconds, a frame count, coordinates), in argument order;
+    // the driver reads these and never parses the words again.
+    std::vector<double> numbers;
 };
+
+// Limits of a script: its size, and the range of every number it may give.
+inline constexpr std::size_t kMaxScriptBytes = 1u << 20;
+inline constexpr double kMaxScriptSeconds = 3600;    // wait and until
+inline constexpr double kMaxScriptFrames = 216000;   // an hour of frames
+inline constexpr double kMaxScriptCoordinate = 1000; // world units; the field is about 6 wide
+
+// A decimal number, finite and within [min, max]; nullopt for anything else. Throws nothing.
+std::optional<double> parseNumberInRange(std::string_view text, double min, double max);
 
 struct ParsedScript {
     std::string file;

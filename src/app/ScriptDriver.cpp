@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <fstream>
 
 #include "app/Expect.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Pressable.h"
+#include "engine/TextFile.h"
 
 namespace app {
 
@@ -54,7 +54,10 @@ bool ScriptDriver::advanceSeconds(double seconds) {
 }
 
 namespace {
-float number(const std::string& s) { return std::stof(s); }
+
+engine::Vec2 point(const ScriptCommand& c) {
+    return {static_cast<float>(c.numbers.at(0)), static_cast<float>(c.numbers.at(1))};
+}
 
 // Where an object is drawn: its canvas's place in the drawing order, then its path of sibling
 // indices. Of two objects, the one with the greater key is drawn later, on top.
@@ -99,11 +102,11 @@ int ScriptDriver::execute(const ScriptCommand& c) {
     const auto& a = c.args;
     auto& input = engine_.input();
     if (c.name == "wait") {
-        advanceSeconds(std::stod(a[0]));
+        advanceSeconds(c.numbers.at(0));
     } else if (c.name == "frames") {
-        frames(std::stoi(a[0]));
+        frames(static_cast<int>(c.numbers.at(0)));
     } else if (c.name == "until") {
-        const double limit = a.size() > 1 ? std::stod(a[1]) : 30.0;
+        const double limit = a.size() > 1 ? c.numbers.at(0) : 30.0;
         const float start = engine_.unscaledTime();
         auto state = [&] { return snapshot_.field("state"); };
         if (!state()) return fail(c, "the game has no state in this scene");
@@ -113,20 +116,20 @@ int ScriptDriver::execute(const ScriptCommand& c) {
             if (engine_.unscaledTime() - start >= static_cast<float>(limit)) {
                 const std::string limitText = a.size() > 1 ? a[1] : "30";
                 return fail(c, "state " + a[0] + " not reached within " + limitText + " s; the state is " +
-                                   (s ? s->dump() : std::string("absent")));
+                                   (s ? engine::jsonText(*s) : std::string("absent")));
             }
             if (!frames(1)) break;
         }
     } else if (c.name == "press") {
-        input.pointerDown({number(a[0]), number(a[1])});
+        input.pointerDown(point(c));
     } else if (c.name == "move") {
-        input.pointerMove({number(a[0]), number(a[1])});
+        input.pointerMove(point(c));
     } else if (c.name == "release") {
         input.pointerUp();
     } else if (c.name == "shoot") {
-        input.pointerDown({number(a[0]), number(a[1])});
+        input.pointerDown(point(c));
         frames(1);
-        input.pointerMove({number(a[0]), number(a[1])});
+        input.pointerMove(point(c));
         input.pointerUp();
         frames(1);
     } else if (c.name == "click") {
@@ -143,9 +146,9 @@ int ScriptDriver::execute(const ScriptCommand& c) {
         engine_.world().loadScene(a[0]);
         frames(1);
     } else if (c.name == "dump") {
-        std::ofstream out(a[0], std::ios::binary | std::ios::trunc);
-        if (!out) return fail(c, "cannot write " + a[0]);
-        out << snapshot_.build().dump(2) << '\n';
+        std::string reason;
+        if (!engine::writeTextFile(a[0], engine::jsonText(snapshot_.build(), 2) + '\n', reason))
+            return fail(c, "cannot write " + a[0] + ": " + reason);
     } else if (c.name == "screenshot") {
         if (!hooks_.screenshot || !hooks_.screenshot(a[0])) return fail(c, "cannot take the screenshot " + a[0]);
     } else if (c.name == "expect") {
@@ -154,7 +157,8 @@ int ScriptDriver::execute(const ScriptCommand& c) {
         if (!actual) return fail(c, "the snapshot has no field \"" + a[0] + "\"");
         const engine::Json expected = parseExpectedValue(a[2]);
         if (!compareValues(*actual, a[1], expected))
-            return fail(c, "expected " + a[0] + " " + a[1] + " " + expected.dump() + ", but it is " + actual->dump());
+            return fail(c, "expected " + a[0] + " " + a[1] + " " + engine::jsonText(expected) + ", but it is " +
+                               engine::jsonText(*actual));
     } else if (c.name == "quit") {
         quit_ = true;
     }

@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PointerDevices.h"
+#include "engine/TextFile.h"
 
 namespace engine {
 
@@ -340,6 +341,29 @@ bool Display::waitForEvent(int timeoutMs) {
 }
 
 std::string Display::rendererName() const { return impl_->rendererName; }
+namespace {
+
+// The PNG encoding of a surface, in memory.
+bool encodePng(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* sink = SDL_AllocRW();
+    if (!sink) return false;
+    sink->type = SDL_RWOPS_UNKNOWN;
+    sink->hidden.unknown.data1 = &out;
+    sink->size = [](SDL_RWops* rw) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); };
+    sink->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); };
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    sink->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    return IMG_SavePNG_RW(surface, sink, 1) == 0;
+}
+
+}  // namespace
 
 bool Display::screenshot(const std::filesystem::path& file) {
     if (!impl_->renderer) {
@@ -349,16 +373,24 @@ bool Display::screenshot(const std::filesystem::path& file) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, impl_->width, impl_->height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
     bool ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
-    if (ok) {
-        if (file.has_parent_path()) {
-            std::error_code ec;
-            std::filesystem::create_directories(file.parent_path(), ec);
-        }
-        ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    }
-    if (!ok) Log::error("cannot write the screenshot " + file.string() + ": " + SDL_GetError());
+    std::string png;
+    if (ok) ok = encodePng(surface, png);
+    if (!ok) Log::error("cannot take the screenshot " + file.string() + ": " + SDL_GetError());
     SDL_FreeSurface(surface);
-    return ok;
+    if (!ok) return false;
+    if (file.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    // Written by our own checked write: the image library's file output does not report a write
+    // that failed when the file was closed (a full disk).
+    std::string reason;
+    if (!writeTextFile(file, png, reason)) {
+        Log::error("cannot write the screenshot " + file.string() + ": " + reason);
+        SDL_SetError("%s", reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -4,6 +4,10 @@
 
 namespace engine {
 
+std::string jsonText(const Json& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 void Snapshot::setField(const std::string& name, Supplier supplier) {
     for (auto& [n, s] : fields_)
         if (n == name) {

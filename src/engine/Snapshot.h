@@ -14,6 +14,10 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
+// The JSON text of a value; bytes that are not UTF-8 (a file name, a player's text) come out as
+// U+FFFD instead of making the writer throw.
+std::string jsonText(const Json& value, int indent = -1);
+
 class Snapshot {
 public:
     using Supplier = std::function<std::optional<Json>()>;

@@ -71,6 +71,21 @@ void GameEvent::onEnable() {
 void GameEvent::onDisable() {
     if (sceneListener_) world().removeSceneLoadedListener(sceneListener_);
     sceneListener_ = 0;
+    // Left in the middle of the bonus (back key, closed window, a signal): the score it added
+    // so far is kept too.
+    if (winSequenceRunning_) StoreWin();
+    winSequenceRunning_ = false;
+}
+
+void GameEvent::StoreWin() {
+    prefs().setInt("Won", 1);
+    if (field::mainscript* ms = field::mainscript::Instance) {
+        const std::string stars = starsKey(ms->currentLevel);
+        if (prefs().getInt(stars) < ms->stars) prefs().setInt(stars, ms->stars);
+        const std::string score = scoreKey(ms->currentLevel);
+        if (prefs().getInt(score) < field::mainscript::Score) prefs().setInt(score, field::mainscript::Score);
+    }
+    prefs().flush();
 }
 
 void GameEvent::onDestroy() {
@@ -114,7 +129,12 @@ void GameEvent::setStatus(GameState s) {
                 break;
             case GameState::WinProccess:
                 // The level's boosts are reset here once the boosts exist (BoostVariables.ResetBoosts).
-                if (!winStarted) startCoroutine(WinSequence());
+                if (!winStarted) {
+                    // The result is stored before anything else happens: the bonus that follows
+                    // takes seconds, and a win must not depend on sitting through it.
+                    StoreWin();
+                    startCoroutine(WinSequence());
+                }
                 break;
             case GameState::Tutorial:
                 gameStatus = GameState::Playing;
@@ -162,6 +182,7 @@ engine::Task GameEvent::WinSequence() {
     engine::World& w = world();
     // 1. A life for the win; the banner; the winning sound.
     winStarted = true;
+    winSequenceRunning_ = true;
     if (player::InitScript::Instance) player::InitScript::Instance->AddLife(1);
     setCanvasChildActive(w, "LevelCleared", true);
     if (engine::GameObject* music = w.find("Music")) music->setActive(false);
@@ -225,17 +246,12 @@ engine::Task GameEvent::WinSequence() {
         }
     }
 
-    // 8. The banner moment; the best stars and score of the level are kept.
+    // 8. The banner moment; the score the bonus added is kept (the win itself was stored when
+    // the goal was reached).
     setStatus(GameState::WinBanner);
     playSound([](SoundBase& b) -> const SoundClip& { return b.aplauds; });
-    prefs().setInt("Won", 1);
-    if (field::mainscript* ms = field::mainscript::Instance) {
-        const std::string stars = starsKey(ms->currentLevel);
-        if (prefs().getInt(stars) < ms->stars) prefs().setInt(stars, ms->stars);
-        const std::string score = scoreKey(ms->currentLevel);
-        if (prefs().getInt(score) < field::mainscript::Score) prefs().setInt(score, field::mainscript::Score);
-    }
-    prefs().flush();
+    StoreWin();
+    winSequenceRunning_ = false;
     setCanvasChildActive(w, "LevelCleared", false);
     setStatus(GameState::WinMenu);
 }

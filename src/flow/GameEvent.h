@@ -43,6 +43,12 @@ public:
     GameState gameStatus = GameState::Loading;
     bool winStarted = false;
 
+    // Keeps the level's result: "Won", the best stars and the best score of the level in play,
+    // each only raised, flushed at once. Called the moment the goal is reached (so a game closed
+    // or killed during the bonus keeps its win), when the bonus ends and when the scene is left
+    // with the bonus still running.
+    static void StoreWin();
+
     // The tutorial panel of the menu controller.
     void ShowTutorial();
     // How many levels the map of the scene shows (0 outside the map).
@@ -68,6 +74,7 @@ private:
     void onSceneLoaded(const std::string& scene);
 
     bool isInstance_ = false;
+    bool winSequenceRunning_ = false;
     int sceneListener_ = 0;
 };
 
