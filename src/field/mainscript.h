@@ -136,7 +136,7 @@ protected:
 private:
     bool pressBeganInPlay_ = false;
     engine::Task BlockerSequence();
-    engine::Task DestroyCor(std::vector<engine::Handle<Ball>> b, std::shared_ptr<std::vector<Ball*>> live, bool byPower,
+    engine::Task DestroyCor(std::vector<engine::Handle<Ball>> b, std::size_t listed, bool byPower,
                             std::function<void()> callback);
     engine::Task SettleSequence();
     engine::Task BindBallsSequence();
