@@ -61,7 +61,7 @@ if shots="$("$build/glimmer-autoplay" journey 0 2>/dev/null)"; then
                 if (plays == 3) { print "expect profile.gems == 8"; print "expect moves == 5" } }
             /^click TutorialClose$/ { print "expect panels.length == 0" }
             /^until WinMenu/ { print "expect stars >= 1" }
-            /^click Quit$/ { quit = 1 }
+            /^click GoToMap$/ { quit = 1 }
             /^click Level2$/ { print "expect state == PlayMenu" }
             /^until PreFailed/ { fails++; print "expect panels.0 == \"PreFailedBanner\""
                 if (fails == 1) print "expect profile.gems == 20" }
