@@ -208,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SettleCrossCheck, ::testing::ValuesIn(kSettleCa
 // A real shot: where it is seated, and what it removes and drops, against the look-ahead.
 struct ShotCase {
     const char* name;
+    int mode;
     std::vector<std::string> rows;
     GridCell aimAt;  // the shot is aimed just below the ball of this cell
     ItemColor colour;
@@ -219,8 +220,9 @@ class ShotCrossCheck : public FieldRulesCrossCheck, public ::testing::WithParamI
 
 TEST_P(ShotCrossCheck, ARealShotDoesWhatTheLookAheadSays) {
     const ShotCase& c = GetParam();
-    play(levelText(2, c.rows));
+    play(levelText(c.mode, c.rows));
     if (HasFatalFailure()) return;
+    const TargetType goal = LevelData::GetTarget();
     const FieldGrid before = liveGrid();
     Ball* shot = catapultBall();
     shot->getComponent<ColorManager>()->SetColor(c.colour);
@@ -228,7 +230,9 @@ TEST_P(ShotCrossCheck, ARealShotDoesWhatTheLookAheadSays) {
     const FieldBall shotBall = FieldBall::ofKind(*shot->ItemKind, codeOf(*shot));
     const engine::Handle<Ball> fired(shot);
 
-    shoot(ballAt(c.aimAt.row, c.aimAt.col)->gameObject().position().xy() - engine::Vec2{0, 0.6f});
+    Ball* aim = ballAt(c.aimAt.row, c.aimAt.col);
+    ASSERT_NE(aim, nullptr) << "no ball to aim at";
+    shoot(aim->gameObject().position().xy() - engine::Vec2{0, 0.6f});
     // The ball stops and is seated within one physics step. The cells it may take are those whose
     // colliders were on just before, and those the stop opens around the ball the shot aimed at.
     Cells open;
@@ -245,14 +249,14 @@ TEST_P(ShotCrossCheck, ARealShotDoesWhatTheLookAheadSays) {
     ASSERT_TRUE(fired && fired->square) << "the shot was not seated";
     ASSERT_TRUE(aimedAt) << "the aim line found no ball to aim at";
     ASSERT_EQ(mainscript::Instance->reverseMesh[0], nullptr) << "the shot took a reserved cell";
-    for (GridCell n : rules::openCellsAtStop(before, TargetType::RescuePets, aimedAt)) open.push_back(n);
+    for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
     const FieldPoint stop = gridPoint(mainscript::lastBall);
     const GridCell seat{fired->square->row, fired->square->col};
     EXPECT_EQ(rules::seatCell(before, stop, open), seat) << "stopped at " << stop.x << "," << stop.y;
 
     const int scoreBefore = mainscript::Score;
     const int goalBefore = LevelData::GetTargetCount();
-    const rules::ShotOutcome predicted = rules::lookAhead(before, seat, shotBall, TargetType::RescuePets, c.colourBoost);
+    const rules::ShotOutcome predicted = rules::lookAhead(before, seat, shotBall, goal, c.colourBoost);
     settle();
     engine_.runFrames(30);
     EXPECT_EQ(testing::pictureOf(predicted.after), c.after) << "the rules";
@@ -266,6 +270,7 @@ TEST_P(ShotCrossCheck, ARealShotDoesWhatTheLookAheadSays) {
 
 const std::vector<ShotCase> kShotCases = {
     {"a group goes and what hung on it falls",
+     2,
      {
          "9 0 0 0 0 3 0 0 8 21 1",
          "0 0 0 2 3 3 0 0 0 1 1",
@@ -275,6 +280,7 @@ const std::vector<ShotCase> kShotCases = {
      false,
      {"B . . . . . . . s ir b", ". . . . . . . . . b b"}},
     {"lightning clears its row",
+     2,
      {
          "9 0 1 1 1 1 1 1 1 1 1",
          "0 0 0 0 26 0 2 2 2 0 0",
@@ -284,6 +290,7 @@ const std::vector<ShotCase> kShotCases = {
      false,
      {"B . b b b b b b b b b"}},
     {"ice beside the landing breaks",
+     2,
      {
          "9 0 1 1 1 1 1 1 1 1 1",
          "0 0 0 0 2 21 0 0 0 0 0",
@@ -293,6 +300,7 @@ const std::vector<ShotCase> kShotCases = {
      false,
      {"B . b b b b b b b b b", ". . . . g r", ". . . . . . g"}},
     {"animals in the group are rescued",
+     2,
      {
          "2 2 2 9 9 2 2 2 2 2 2",
      },
@@ -301,6 +309,7 @@ const std::vector<ShotCase> kShotCases = {
      false,
      {"g g g . . g g g g g g"}},
     {"the colour-boost ball takes what it touches, steel stays",
+     2,
      {
          "9 0 1 1 1 1 1 1 1 1 1",
          "0 0 0 8 2 0 0 0 0 0 0",
@@ -309,6 +318,19 @@ const std::vector<ShotCase> kShotCases = {
      ItemColor::RED,
      true,
      {"B . b b b b b b b b b", ". . . s"}},
+    // The field has not turned yet when the first shot stops; it turns once the shot is seated.
+    {"a round field drops what hung on the group",
+     1,
+     {
+         "0 0 0 0 0 0 0 0 0 0 0",
+         "0 0 0 0 0 0 0 0 0 0 0",
+         "0 0 1 3 2 25 0 0 0 0 0",
+         "0 0 0 3 0 0 0 0 0 0 0",
+     },
+     {9, 3},
+     ItemColor::RED,
+     false,
+     {"", "", "", "", "", "", "", "", ". . . . g x"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShotCrossCheck, ::testing::ValuesIn(kShotCases),
