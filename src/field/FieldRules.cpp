@@ -91,13 +91,20 @@ float distanceTo(FieldPoint p, GridCell cell) {
 // between equals. `best` carries the choice (and its height) across the steps of one search.
 struct SeatSearch {
     const FieldGrid& grid;
+    float sinTurn = 0, cosTurn = 1;  // the turn of the field
     std::optional<GridCell> best;
     float bestY = -1000;
+
+    // A cell's height on the screen.
+    float height(GridCell cell) const {
+        const FieldPoint c = grid::cellCentre(cell);
+        return c.x * sinTurn + c.y * cosTurn;
+    }
 
     void examine(const std::vector<GridCell>& cells) {
         for (GridCell cell : cells) {
             if (grid.occupied(cell)) continue;
-            const float y = grid::cellCentre(cell).y;
+            const float y = height(cell);
             if (best && y < bestY) continue;
             best = cell;
             bestY = y;
@@ -114,7 +121,8 @@ std::vector<GridCell> reached(const std::vector<GridCell>& open, FieldPoint p, f
 
 }  // namespace
 
-std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open) {
+std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open,
+                                 float fieldTurnDegrees) {
     // The cells in the order their colliders were made: row by row.
     std::vector<GridCell> openCells;
     for (GridCell c : open)
@@ -127,7 +135,10 @@ std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const s
     // Farther than any cell can be: the grid has no free cell.
     const float limit = grid::kSpacingY * static_cast<float>(grid.rows() + 2) + std::abs(stop.y) + std::abs(stop.x) + 10;
     const std::vector<GridCell>* cells = &openCells;
-    SeatSearch search{grid, std::nullopt};
+    const float turn = fieldTurnDegrees * 3.14159265358979f / 180.0f;
+    const float sinTurn = fieldTurnDegrees == 0 ? 0.0f : std::sin(turn);
+    const float cosTurn = fieldTurnDegrees == 0 ? 1.0f : std::cos(turn);
+    SeatSearch search{grid, sinTurn, cosTurn, std::nullopt};
     for (float radius = 0.2f; radius <= limit;) {
         std::vector<GridCell> nearest = reached(*cells, stop, 0.1f);
         std::stable_sort(nearest.begin(), nearest.end(),

@@ -38,7 +38,10 @@ std::vector<GridCell> openCellsAtStop(const FieldGrid& grid, TargetType goal, st
 // cells whose box lies within 0.1 (nearest first), then within 0.2, 0.4, ... (in row order); the
 // highest free cell met in one search step wins, the last met between equals. Once the radius
 // passes 0.7 every cell counts as open. Nothing when the grid has no free cell at all.
-std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open);
+// A round field turns: `fieldTurnDegrees` (counter-clockwise) says how far, so that "highest"
+// is measured on the screen; `stop` is always in the grid's own frame.
+std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open,
+                                 float fieldTurnDegrees = 0);
 
 // ---- the colour group ---------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -82,10 +83,90 @@ protected:
         return out;
     }
 
-    // A point of the world in the grid's own frame (the field does not turn on these levels).
-    static FieldPoint gridPoint(engine::Vec3 world) {
-        const engine::Vec3 origin = creatorBall::Instance->squares.front()->gameObject().position();
-        return {world.x - origin.x, world.y - origin.y};
+    // The grid's own frame on the screen, taken from where its first two cells are: the origin and
+    // the direction of the rows (a round field turns).
+    struct GridFrame {
+        engine::Vec2 origin, across;
+        FieldPoint of(engine::Vec3 world) const {
+            const engine::Vec2 d = world.xy() - origin;
+            return {d.x * across.x + d.y * across.y, -d.x * across.y + d.y * across.x};
+        }
+        float turnDegrees() const { return std::atan2(across.y, across.x) * 180.0f / 3.14159265f; }
+    };
+    static GridFrame gridFrame() {
+        const auto& squares = creatorBall::Instance->squares;
+        const engine::Vec2 o = squares[0]->gameObject().position().xy();
+        const engine::Vec2 next = squares[1]->gameObject().position().xy();
+        const engine::Vec2 d = next - o;
+        return {o, d / d.length()};
+    }
+
+    struct ShotResult {
+        rules::ShotOutcome predicted;
+        std::vector<std::string> live;
+    };
+
+    // Fires a shot of `colour` just below the ball in `aimAt`, checks that it is seated where the
+    // rules seat it and that the field after settling is the look-ahead's; `result` gets both.
+    void fireAndCompare(GridCell aimAt, ItemColor colour, bool colourBoost, ShotResult& result) {
+        const TargetType goal = LevelData::GetTarget();
+        const FieldGrid before = liveGrid();
+        Ball* shot = catapultBall();
+        ASSERT_NE(shot, nullptr);
+        shot->getComponent<ColorManager>()->SetColor(colour);
+        if (colourBoost) shot->SetBoost(BoostType::ColorBallBoost);
+        const FieldBall shotBall = FieldBall::ofKind(*shot->ItemKind, codeOf(*shot));
+        const engine::Handle<Ball> fired(shot);
+
+        Ball* aim = ballAt(aimAt.row, aimAt.col);
+        ASSERT_NE(aim, nullptr) << "no ball to aim at";
+        shoot(aim->gameObject().position().xy() - engine::Vec2{0, 0.6f});
+        // The ball stops and is seated within one physics step. The cells it may take are those
+        // whose colliders were on just before, and those the stop opens around the ball the shot
+        // aimed at.
+        Cells open, marked;
+        std::optional<GridCell> aimedAt;
+        GridFrame stopFrame = gridFrame();
+        const std::int64_t limit = engine_.frameCount() + 300;
+        while (fired && !fired->square && engine_.frameCount() < limit) {
+            open.clear();
+            marked.clear();
+            for (const Square* sq : creatorBall::Instance->squares) {
+                if (sq->boxCollider && sq->boxCollider->enabled()) open.push_back({sq->row, sq->col});
+                // A cell learns a ball that touches it and keeps it when the ball moves on: it
+                // refuses the shot as if it were taken.
+                if (const Ball* b = sq->Busy(); b && b != fired.get() && b->square.get() != sq) marked.push_back({sq->row, sq->col});
+            }
+            if (const Ball* target = mainscript::Instance->BallOnLine[0].get(); target && target->square)
+                aimedAt = GridCell{target->square->row, target->square->col};
+            // A round field is still turning from the last shot.
+            stopFrame = gridFrame();
+            engine_.frame();
+        }
+        ASSERT_TRUE(fired && fired->square) << "the shot was not seated";
+        ASSERT_TRUE(aimedAt) << "the aim line found no ball to aim at";
+        ASSERT_EQ(mainscript::Instance->reverseMesh[0], nullptr) << "the shot took a reserved cell";
+        for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
+        const FieldPoint stop = stopFrame.of(mainscript::lastBall);
+        const GridCell seat{fired->square->row, fired->square->col};
+        FieldGrid seating = before;
+        for (GridCell m : marked)
+            if (!seating.occupied(m)) seating.place(m, FieldBall{});
+        EXPECT_EQ(rules::seatCell(seating, stop, open, stopFrame.turnDegrees()), seat)
+            << "stopped at " << stop.x << "," << stop.y << " on a field turned " << stopFrame.turnDegrees();
+
+        const int scoreBefore = mainscript::Score;
+        const int goalBefore = LevelData::GetTargetCount();
+        result.predicted = rules::lookAhead(before, seat, shotBall, goal, colourBoost);
+        settle();
+        engine_.runFrames(30);
+        result.live = testing::pictureOf(liveGrid());
+        EXPECT_EQ(testing::pictureOf(result.predicted.after), result.live);
+        EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, result.predicted.goalCount);
+        // Falling balls score only in a catcher; without them the points are the removals'.
+        if (result.predicted.falling.empty()) {
+            EXPECT_EQ(mainscript::Score - scoreBefore, result.predicted.score);
+        }
     }
 
     static std::vector<int> levelCodes() { return {LevelData::map.begin(), LevelData::map.end()}; }
@@ -222,50 +303,10 @@ TEST_P(ShotCrossCheck, ARealShotDoesWhatTheLookAheadSays) {
     const ShotCase& c = GetParam();
     play(levelText(c.mode, c.rows));
     if (HasFatalFailure()) return;
-    const TargetType goal = LevelData::GetTarget();
-    const FieldGrid before = liveGrid();
-    Ball* shot = catapultBall();
-    shot->getComponent<ColorManager>()->SetColor(c.colour);
-    if (c.colourBoost) shot->SetBoost(BoostType::ColorBallBoost);
-    const FieldBall shotBall = FieldBall::ofKind(*shot->ItemKind, codeOf(*shot));
-    const engine::Handle<Ball> fired(shot);
-
-    Ball* aim = ballAt(c.aimAt.row, c.aimAt.col);
-    ASSERT_NE(aim, nullptr) << "no ball to aim at";
-    shoot(aim->gameObject().position().xy() - engine::Vec2{0, 0.6f});
-    // The ball stops and is seated within one physics step. The cells it may take are those whose
-    // colliders were on just before, and those the stop opens around the ball the shot aimed at.
-    Cells open;
-    std::optional<GridCell> aimedAt;
-    const int64_t limit = engine_.frameCount() + 300;
-    while (fired && !fired->square && engine_.frameCount() < limit) {
-        open.clear();
-        for (const Square* sq : creatorBall::Instance->squares)
-            if (sq->boxCollider && sq->boxCollider->enabled()) open.push_back({sq->row, sq->col});
-        if (const Ball* target = mainscript::Instance->BallOnLine[0].get(); target && target->square)
-            aimedAt = GridCell{target->square->row, target->square->col};
-        engine_.frame();
-    }
-    ASSERT_TRUE(fired && fired->square) << "the shot was not seated";
-    ASSERT_TRUE(aimedAt) << "the aim line found no ball to aim at";
-    ASSERT_EQ(mainscript::Instance->reverseMesh[0], nullptr) << "the shot took a reserved cell";
-    for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
-    const FieldPoint stop = gridPoint(mainscript::lastBall);
-    const GridCell seat{fired->square->row, fired->square->col};
-    EXPECT_EQ(rules::seatCell(before, stop, open), seat) << "stopped at " << stop.x << "," << stop.y;
-
-    const int scoreBefore = mainscript::Score;
-    const int goalBefore = LevelData::GetTargetCount();
-    const rules::ShotOutcome predicted = rules::lookAhead(before, seat, shotBall, goal, c.colourBoost);
-    settle();
-    engine_.runFrames(30);
-    EXPECT_EQ(testing::pictureOf(predicted.after), c.after) << "the rules";
-    EXPECT_EQ(testing::pictureOf(liveGrid()), c.after) << "the live field";
-    EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, predicted.goalCount);
-    // Falling balls score only in a catcher; without them the points are the removals'.
-    if (predicted.falling.empty()) {
-        EXPECT_EQ(mainscript::Score - scoreBefore, predicted.score);
-    }
+    ShotResult result;
+    fireAndCompare(c.aimAt, c.colour, c.colourBoost, result);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(result.live, c.after);
 }
 
 const std::vector<ShotCase> kShotCases = {
@@ -335,6 +376,30 @@ const std::vector<ShotCase> kShotCases = {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShotCrossCheck, ::testing::ValuesIn(kShotCases),
                          caseName<ShotCase>);
+
+// After its first shot a round field has turned: the next shot is seated by the screen's "up".
+TEST_F(FieldRulesCrossCheck, ShotsOnATurnedRoundFieldAreSeatedAsTheRulesSay) {
+    play(levelText(1, {
+                          "0 0 0 0 0 0 0 0 0 0 0",
+                          "0 0 0 4 4 1 1 0 0 0 0",
+                          "0 0 1 2 2 25 3 3 5 0 0",
+                          "0 0 0 5 5 2 1 4 0 0 0",
+                          "0 0 0 0 0 0 0 0 0 0 0",
+                      }));
+    if (HasFatalFailure()) return;
+    // Two shots that match nothing, then one beside the yellow pair.
+    std::vector<float> turns;
+    for (GridCell aim : {GridCell{9, 6}, GridCell{9, 7}, GridCell{9, 4}}) {
+        SCOPED_TRACE("aimed at " + std::to_string(aim.row) + "," + std::to_string(aim.col));
+        turns.push_back(gridFrame().turnDegrees());
+        ShotResult result;
+        fireAndCompare(aim, ItemColor::YELLOW, false, result);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(turns[0], 0.0f);
+    EXPECT_GT(std::abs(turns[1]), 1.0f) << "the field did not turn";
+    EXPECT_GT(std::abs(turns[2]), 1.0f) << "the field did not turn";
+}
 
 }  // namespace
 }  // namespace field

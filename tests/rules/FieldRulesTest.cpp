@@ -84,6 +84,16 @@ TEST(Seating, TheHighestFreeCellTheStoppedBallReachesIsTaken) {
     }
 }
 
+TEST(Seating, OnATurnedFieldHighestMeansHighestOnTheScreen) {
+    // Between two rows: the upper one in the grid, but turned a quarter the lower one's centre
+    // lies further along the rows, which now point up.
+    const FieldGrid grid = gridOf({});
+    const Cells open = {{2, 4}, {3, 4}};
+    EXPECT_EQ(rules::seatCell(grid, {2.8f, -1.45f}, open, 0), (GridCell{2, 4}));
+    EXPECT_EQ(rules::seatCell(grid, {2.8f, -1.45f}, open, 90), (GridCell{3, 4}));
+    EXPECT_EQ(rules::seatCell(grid, {2.8f, -1.45f}, open, -90), (GridCell{2, 4}));
+}
+
 TEST(Seating, CellsOpenAtAStopAreTheTopRowAndTheTouchedBallsNeighbourhood) {
     const FieldGrid grid = gridOf({"", "", ". . . . g"});
     Cells open = rules::openCellsAtStop(grid, TargetType::Top, GridCell{2, 4});
