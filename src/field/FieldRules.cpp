@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace field::rules {
 
@@ -194,24 +193,33 @@ namespace {
 
 class SupportSearch {
 public:
-    SupportSearch(const FieldGrid& grid, TargetType goal) : grid_(grid), goal_(goal) {}
+    SupportSearch(const FieldGrid& grid, TargetType goal)
+        : grid_(grid), goal_(goal), held_(cellCount()), fallen_(cellCount()), inList_(cellCount()) {}
 
     std::vector<std::vector<GridCell>> run() {
         std::vector<std::vector<GridCell>> groups;
         std::vector<GridCell> working;  // shared by the whole pass, as the settling's list is
         for (GridCell x : grid_.balls()) {
             const FieldBall& b = *grid_.at(x);
-            if (b.tag != BallTag::Ball || held_.count(x) || nearBalls(x).size() > 6 || fallen_.count(x)) continue;
+            if (b.tag != BallTag::Ball || flag(held_, x) || nearBalls(x).size() > 6 || flag(fallen_, x)) continue;
             search(x, working);
             std::vector<GridCell> group;
             for (GridCell w : working)
-                if (fallen_.insert(w).second) group.push_back(w);
+                if (!flag(fallen_, w)) {
+                    flag(fallen_, w) = true;
+                    group.push_back(w);
+                }
             if (!group.empty()) groups.push_back(std::move(group));
         }
         return groups;
     }
 
 private:
+    std::size_t cellCount() const { return static_cast<std::size_t>(grid_.rows() * grid::kColumns); }
+    static char& flag(std::vector<char>& flags, GridCell c) {
+        return flags[static_cast<std::size_t>(c.row * grid::kColumns + c.col)];
+    }
+
     // Only balls tagged "Ball" learn their neighbours; the others hold nothing up.
     std::vector<GridCell> nearBalls(GridCell x) const {
         if (grid_.at(x)->tag != BallTag::Ball) return {};
@@ -226,15 +234,21 @@ private:
         return std::any_of(near.begin(), near.end(), [this](GridCell n) { return grid_.at(n)->tag == BallTag::CentreBall; });
     }
 
+    // The settling's search from x, with `b` the balls met so far: true when a held ball is met,
+    // and then every ball of `b` is held too.
     bool search(GridCell x, std::vector<GridCell>& b) {
-        if (heldByField(x) || held_.count(x)) {
-            held_.insert(b.begin(), b.end());
+        if (heldByField(x) || flag(held_, x)) {
+            for (GridCell y : b) {
+                flag(held_, y) = true;
+                flag(inList_, y) = false;
+            }
             b.clear();
             return true;
         }
         b.push_back(x);
+        flag(inList_, x) = true;
         for (GridCell n : nearBalls(x)) {
-            if (fallen_.count(n) || contains(b, n)) continue;
+            if (flag(fallen_, n) || flag(inList_, n)) continue;
             if (search(n, b)) return true;
         }
         return false;
@@ -242,8 +256,7 @@ private:
 
     const FieldGrid& grid_;
     TargetType goal_;
-    std::set<GridCell> held_;
-    std::set<GridCell> fallen_;
+    std::vector<char> held_, fallen_, inList_;
 };
 
 }  // namespace
