@@ -152,6 +152,19 @@ std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const s
     return std::nullopt;
 }
 
+std::vector<GridCell> candidateSeats(const FieldGrid& grid, TargetType goal) {
+    std::vector<GridCell> out;
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid::kColumns; ++c) {
+            const GridCell cell{r, c};
+            if (grid.occupied(cell)) continue;
+            const std::vector<GridCell> near = neighbours(grid, cell);
+            const bool besideBall = std::any_of(near.begin(), near.end(), [&grid](GridCell n) { return grid.occupied(n); });
+            if (besideBall || (r == 0 && goal != TargetType::Round)) out.push_back(cell);
+        }
+    return out;
+}
+
 // ---- the colour group ---------------------------------------------------------------------------
 
 bool matchable(const FieldBall& ball) { return ball.itemType == ItemTypes::Simple || ball.itemType == ItemTypes::Cub; }

@@ -43,6 +43,10 @@ std::vector<GridCell> openCellsAtStop(const FieldGrid& grid, TargetType goal, st
 std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open,
                                  float fieldTurnDegrees = 0);
 
+// The free cells a shot can end in: those touching a ball, and the free cells of the top row
+// (every free cell on a round field is reached only beside a ball). In row order.
+std::vector<GridCell> candidateSeats(const FieldGrid& grid, TargetType goal);
+
 // ---- the colour group ---------------------------------------------------------------------------
 
 // Whether a ball can belong to a colour group: plain balls (the steel ball is a plain ball of the

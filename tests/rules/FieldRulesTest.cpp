@@ -103,6 +103,15 @@ TEST(Seating, CellsOpenAtAStopAreTheTopRowAndTheTouchedBallsNeighbourhood) {
     EXPECT_EQ(rules::openCellsAtStop(grid, TargetType::RescuePets, std::nullopt).size(), 11u);
 }
 
+TEST(Seating, AShotCanEndBesideABallOrInTheTopRow) {
+    const FieldGrid grid = gridOf({"r r . . . . . . . . .", ". r"}, 4);
+    const Cells top = rules::candidateSeats(grid, TargetType::Top);
+    const Cells expected = {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10},
+                            {1, 0}, {1, 2}, {2, 1}, {2, 2}};
+    EXPECT_EQ(top, expected);
+    EXPECT_EQ(rules::candidateSeats(grid, TargetType::Round), (Cells{{0, 2}, {1, 0}, {1, 2}, {2, 1}, {2, 2}}));
+}
+
 TEST(Seating, AFullGridSeatsNothing) {
     FieldGrid grid(2);
     for (int r = 0; r < 2; ++r)
