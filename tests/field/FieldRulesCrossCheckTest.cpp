@@ -161,6 +161,8 @@ protected:
         settle();
         engine_.runFrames(30);
         result.live = testing::pictureOf(liveGrid());
+        // The length of the live search's list, repeats included.
+        EXPECT_EQ(mainscript::Instance->countOfPreparedToDestroy, static_cast<int>(result.predicted.group.found.size()));
         EXPECT_EQ(testing::pictureOf(result.predicted.after), result.live);
         EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, result.predicted.goalCount);
         // Falling balls score only in a catcher; without them the points are the removals'.
