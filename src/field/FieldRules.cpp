@@ -15,7 +15,7 @@ void appendOnce(std::vector<GridCell>& cells, GridCell cell) {
     if (!contains(cells, cell)) cells.push_back(cell);
 }
 
-// The columns of row `row` that touch `cell`, when `row` is the row above or below it.
+// The columns of the rows above and below `cell` that touch it.
 std::pair<int, int> touchingColumns(GridCell cell) {
     return grid::isOddRow(cell.row) ? std::pair{cell.col, cell.col + 1} : std::pair{cell.col - 1, cell.col};
 }
@@ -61,8 +61,14 @@ std::vector<GridCell> openCellsAtStop(const FieldGrid& grid, TargetType goal, st
         for (int c = 0; c < grid::kColumns; ++c) open.push_back({r, c});
     }
     if (touched && grid.inside(*touched)) {
-        appendOnce(open, *touched);
-        for (GridCell n : neighbours(grid, *touched)) appendOnce(open, n);
+        const std::size_t fixedRows = open.size();
+        auto add = [&](GridCell c) {
+            if (std::find(open.begin() + static_cast<std::ptrdiff_t>(fixedRows), open.end(), c) == open.end() &&
+                (goal != TargetType::Round && c.row > 0))
+                open.push_back(c);
+        };
+        add(*touched);
+        for (GridCell n : neighbours(grid, *touched)) add(n);
     }
     return open;
 }
@@ -125,8 +131,9 @@ std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const s
     // The cells in the order their colliders were made: row by row.
     std::vector<GridCell> openCells;
     for (GridCell c : open)
-        if (grid.inside(c)) appendOnce(openCells, c);
+        if (grid.inside(c)) openCells.push_back(c);
     std::sort(openCells.begin(), openCells.end());
+    openCells.erase(std::unique(openCells.begin(), openCells.end()), openCells.end());
     std::vector<GridCell> everyCell;
     for (int r = 0; r < grid.rows(); ++r)
         for (int c = 0; c < grid::kColumns; ++c) everyCell.push_back({r, c});
