@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,22 @@ int codeOf(const Ball& b) {
     const auto& items = player::LevelEditorBase::THIS->items;
     if (!b.ItemKind || b.ItemKind < items.data() || b.ItemKind >= items.data() + items.size()) return 0;
     return static_cast<int>(b.ItemKind - items.data());
+}
+
+// The look-ahead cannot know the colour a cloud draws ("k?"); the live field's draw is taken in
+// its place.
+std::vector<std::string> withDrawnColours(std::vector<std::string> predicted, const std::vector<std::string>& live) {
+    for (std::size_t r = 0; r < predicted.size() && r < live.size(); ++r) {
+        std::istringstream p(predicted[r]), l(live[r]);
+        std::string row, pt, lt;
+        while (p >> pt) {
+            if (!(l >> lt)) lt.clear();
+            if (pt == "k?" && lt.size() == 2 && lt[0] == 'k') pt = lt;
+            row += (row.empty() ? "" : " ") + pt;
+        }
+        predicted[r] = row;
+    }
+    return predicted;
 }
 
 class FieldRulesCrossCheck : public testing::ShotFixture {
@@ -102,9 +120,13 @@ protected:
     }
 
     struct ShotResult {
+        bool compared = false;
         rules::ShotOutcome predicted;
         std::vector<std::string> live;
     };
+    // Whether a shot that could not be compared (it took a reserved cell, or stopped elsewhere)
+    // is passed over instead of failing.
+    bool anyShot_ = false;
 
     // Fires a shot of `colour` just below the ball in `aimAt`, checks that it is seated where the
     // rules seat it and that the field after settling is the look-ahead's; `result` gets both.
@@ -143,9 +165,12 @@ protected:
             stopFrame = gridFrame();
             engine_.frame();
         }
-        ASSERT_TRUE(fired && fired->square) << "the shot was not seated";
-        ASSERT_TRUE(aimedAt) << "the aim line found no ball to aim at";
-        ASSERT_EQ(mainscript::Instance->reverseMesh[0], nullptr) << "the shot took a reserved cell";
+        // Compared are shots that stop on the ball the aim line found and search for their cell.
+        if (!fired || !fired->square || !aimedAt || mainscript::Instance->reverseMesh[0]) {
+            if (!anyShot_) ADD_FAILURE() << "the shot was not seated by a search beside the ball it aimed at";
+            return;
+        }
+        result.compared = true;
         for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
         const FieldPoint stop = stopFrame.of(mainscript::lastBall);
         const GridCell seat{fired->square->row, fired->square->col};
@@ -163,7 +188,7 @@ protected:
         result.live = testing::pictureOf(liveGrid());
         // The length of the live search's list, repeats included.
         EXPECT_EQ(mainscript::Instance->countOfPreparedToDestroy, static_cast<int>(result.predicted.group.found.size()));
-        EXPECT_EQ(testing::pictureOf(result.predicted.after), result.live);
+        EXPECT_EQ(withDrawnColours(testing::pictureOf(result.predicted.after), result.live), result.live);
         EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, result.predicted.goalCount);
         // Falling balls score only in a catcher; without them the points are the removals'.
         if (result.predicted.falling.empty()) {
@@ -287,6 +312,92 @@ const std::vector<SettleCase> kSettleCases = {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SettleCrossCheck, ::testing::ValuesIn(kSettleCases),
                          caseName<SettleCase>);
+
+// Fields drawn at random from every kind, with holes, on each goal kind: the live settling and
+// the rules drop the same balls.
+TEST_F(FieldRulesCrossCheck, RandomFieldsSettleAlike) {
+    // Plain colours, steel, animals, ice, power-ups, lightning, cloud; 0 is a hole.
+    const int codes[] = {0, 0, 0, 0, 0, 1, 2, 3, 1, 2, 3, 8, 9, 19, 15, 26, 27};
+    std::uint32_t state = 12345;
+    auto draw = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+    };
+    int dropped = 0;
+    for (int run = 0; run < 24; ++run) {
+        const int mode = run % 3;
+        std::vector<std::string> rows;
+        for (int r = 0; r < 8; ++r) {
+            std::string row;
+            for (int c = 0; c < 11; ++c) {
+                int code = codes[draw(static_cast<int>(std::size(codes)))];
+                if (mode == 1 && r == 3 && c == 5) code = 25;  // the centre of a round field
+                row += std::to_string(code) + (c < 10 ? " " : "");
+            }
+            rows.push_back(row);
+        }
+        SCOPED_TRACE("run " + std::to_string(run) + " mode " + std::to_string(mode));
+        play(levelText(mode, rows));
+        if (HasFatalFailure()) return;
+        Cells predicted = rules::unsupportedBalls(liveGrid(), LevelData::GetTarget());
+        const auto balls = ballsByCell();
+        mainscript::Instance->SeekAndDestroyAloneBall();
+        engine_.runFrames(90);
+        Cells live;
+        for (const auto& [cell, h] : balls)
+            if (!h || h->falling) live.push_back(cell);
+        std::sort(predicted.begin(), predicted.end());
+        EXPECT_EQ(live, predicted);
+        dropped += static_cast<int>(live.size());
+        LevelData::ResetToInitialValues();
+    }
+    EXPECT_GT(dropped, 20) << "the fields had too little to drop to show anything";
+}
+
+// Shots at random balls of random fields (no power-up balls: the look-ahead does not run their
+// effects) do what the look-ahead says.
+TEST_F(FieldRulesCrossCheck, RandomShotsDoWhatTheLookAheadSays) {
+    const int codes[] = {0, 0, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 8, 9, 10, 19, 20, 26, 27};
+    const ItemColor colours[] = {ItemColor::BLUE, ItemColor::GREEN, ItemColor::RED};
+    std::uint32_t state = 777;
+    auto draw = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+    };
+    anyShot_ = true;
+    int compared = 0, removing = 0;
+    for (int run = 0; run < 24; ++run) {
+        const int mode = run % 3;
+        std::vector<std::string> rows;
+        for (int r = 0; r < 5; ++r) {
+            std::string row;
+            for (int c = 0; c < 11; ++c) {
+                int code = r == 0 && mode != 1 ? 1 + draw(3) : codes[draw(static_cast<int>(std::size(codes)))];
+                if (mode == 1 && r == 2 && c == 5) code = 25;
+                row += std::to_string(code) + (c < 10 ? " " : "");
+            }
+            rows.push_back(row);
+        }
+        SCOPED_TRACE("run " + std::to_string(run) + " mode " + std::to_string(mode));
+        play(levelText(mode, rows));
+        if (HasFatalFailure()) return;
+        // Aim at the lowest ball of a column.
+        const int col = 1 + draw(9);
+        std::optional<GridCell> aim;
+        for (int r = 0; r < creatorBall::Instance->lastRow; ++r)
+            if (ballAt(r, col)) aim = GridCell{r, col};
+        if (!aim) continue;
+        ShotResult result;
+        fireAndCompare(*aim, colours[draw(3)], false, result);
+        if (HasFatalFailure()) return;
+        if (!result.compared) continue;
+        ++compared;
+        if (!result.predicted.removed.empty()) ++removing;
+        LevelData::ResetToInitialValues();
+    }
+    EXPECT_GE(compared, 12);
+    EXPECT_GE(removing, 3);
+}
 
 // A real shot: where it is seated, and what it removes and drops, against the look-ahead.
 struct ShotCase {
