@@ -22,6 +22,7 @@
 #include "field/Ball.h"
 #include "field/ColorManager.h"
 #include "field/FieldRules.h"
+#include "field/FieldSnapshot.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
 #include "field/ShotFixture.h"
@@ -35,19 +36,6 @@ namespace field {
 namespace {
 
 using Cells = std::vector<GridCell>;
-
-BallTag tagOfObject(const engine::GameObject& o) {
-    if (o.compareTag("centerball")) return BallTag::CentreBall;
-    if (o.compareTag("light")) return BallTag::Light;
-    if (o.compareTag("cloud")) return BallTag::Cloud;
-    return BallTag::Ball;
-}
-
-int codeOf(const Ball& b) {
-    const auto& items = player::LevelEditorBase::THIS->items;
-    if (!b.ItemKind || b.ItemKind < items.data() || b.ItemKind >= items.data() + items.size()) return 0;
-    return static_cast<int>(b.ItemKind - items.data());
-}
 
 // The look-ahead cannot know the colour a cloud draws ("k?"); the live field's draw is taken in
 // its place.
@@ -67,33 +55,15 @@ std::vector<std::string> withDrawnColours(std::vector<std::string> predicted, co
 
 class FieldRulesCrossCheck : public testing::ShotFixture {
 protected:
-    // Every resting ball of the live field: in a cell, on the resting layer, not falling, gone or
-    // flying; in creation order.
-    std::vector<Ball*> restingBalls() {
-        std::vector<Ball*> out;
-        for (const char* tag : {"Ball", "centerball", "light", "cloud"})
-            for (engine::GameObject* o : engine_.world().findAllWithTag(tag))
-                if (Ball* b = o->getComponent<Ball>();
-                    b && b->square && !b->falling && !b->Destroyed() && !b->enabled() && o->layer() == Ball::kBallLayer)
-                    out.push_back(b);
-        std::sort(out.begin(), out.end(), [](const Ball* a, const Ball* b) { return a->gameObject().id() < b->gameObject().id(); });
-        return out;
-    }
+    std::vector<Ball*> restingBalls() { return FieldSnapshot::restingBalls(engine_.world()); }
 
+    // The live grid; two balls claiming one cell would be a fault of the live field.
     FieldGrid liveGrid() {
-        FieldGrid grid(creatorBall::Instance->lastRow + 1);
-        int order = 0;
-        for (Ball* b : restingBalls()) {
-            FieldBall ball = FieldBall::ofKind(*b->ItemKind, codeOf(*b));
-            ball.tag = tagOfObject(b->gameObject());
-            ball.isTarget = b->isTarget;
-            ball.order = order++;
-            const GridCell cell{b->square->row, b->square->col};
-            EXPECT_FALSE(grid.occupied(cell)) << "two balls in cell " << cell.row << "," << cell.col;
-            grid.place(cell, ball);
-        }
+        const FieldGrid grid = FieldSnapshot::grid(engine_.world(), *creatorBall::Instance);
+        EXPECT_EQ(grid.ballCount(), restingBalls().size()) << "two balls in one cell";
         return grid;
     }
+    static int codeOf(const Ball& b) { return FieldSnapshot::codeOf(b); }
 
     std::map<GridCell, engine::Handle<Ball>> ballsByCell() {
         std::map<GridCell, engine::Handle<Ball>> out;
@@ -101,23 +71,7 @@ protected:
         return out;
     }
 
-    // The grid's own frame on the screen, taken from where its first two cells are: the origin and
-    // the direction of the rows (a round field turns).
-    struct GridFrame {
-        engine::Vec2 origin, across;
-        FieldPoint of(engine::Vec3 world) const {
-            const engine::Vec2 d = world.xy() - origin;
-            return {d.x * across.x + d.y * across.y, -d.x * across.y + d.y * across.x};
-        }
-        float turnDegrees() const { return std::atan2(across.y, across.x) * 180.0f / 3.14159265f; }
-    };
-    static GridFrame gridFrame() {
-        const auto& squares = creatorBall::Instance->squares;
-        const engine::Vec2 o = squares[0]->gameObject().position().xy();
-        const engine::Vec2 next = squares[1]->gameObject().position().xy();
-        const engine::Vec2 d = next - o;
-        return {o, d / d.length()};
-    }
+    static GridFrame gridFrame() { return FieldSnapshot::frame(*creatorBall::Instance); }
 
     struct ShotResult {
         bool compared = false;
@@ -172,7 +126,7 @@ protected:
         }
         result.compared = true;
         for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
-        const FieldPoint stop = stopFrame.of(mainscript::lastBall);
+        const FieldPoint stop = stopFrame.toGrid(mainscript::lastBall);
         const GridCell seat{fired->square->row, fired->square->col};
         FieldGrid seating = before;
         for (GridCell m : marked)
