@@ -1,3 +1,8 @@
+// The field rules. In order: neighbours; seating a shot (the open cells, the search, the cells a
+// shot can end in); the colour group; support (the settling's search); goals and the frame
+// verdict; stars; the look-ahead of a whole shot (ShotPlay runs the removals as the live
+// sequences do).
+
 #include "field/FieldRules.h"
 
 #include <algorithm>
@@ -178,15 +183,29 @@ bool matchable(const FieldBall& ball) { return ball.itemType == ItemTypes::Simpl
 
 namespace {
 
-void flood(const FieldGrid& grid, GridCell from, std::vector<GridCell>& found) {
-    const ItemColor color = grid.at(from)->color;
-    for (GridCell n : neighbourBalls(grid, from)) {
-        const FieldBall& y = *grid.at(n);
-        if (y.color != color || !matchable(y) || contains(found, n)) continue;
-        found.push_back(n);
-        flood(grid, n, found);
+// The list of a group search, with a mark per cell for "already listed".
+struct GroupList {
+    const FieldGrid& grid;
+    std::vector<GridCell>& found;
+    std::vector<char> listed = std::vector<char>(static_cast<std::size_t>(grid.rows() * grid::kColumns));
+
+    void add(GridCell c) {
+        found.push_back(c);
+        listed[static_cast<std::size_t>(c.row * grid::kColumns + c.col)] = 1;
     }
-}
+    bool has(GridCell c) const { return listed[static_cast<std::size_t>(c.row * grid::kColumns + c.col)] != 0; }
+
+    // From `from`, every touching ball of exactly its colour not listed yet, depth first.
+    void flood(GridCell from) {
+        const ItemColor color = grid.at(from)->color;
+        for (GridCell n : neighbourBalls(grid, from)) {
+            const FieldBall& y = *grid.at(n);
+            if (y.color != color || !matchable(y) || has(n)) continue;
+            add(n);
+            flood(n);
+        }
+    }
+};
 
 }  // namespace
 
@@ -194,13 +213,14 @@ ColourGroup colourGroup(const FieldGrid& grid, GridCell seated, bool colorBoost)
     ColourGroup group;
     const FieldBall* own = grid.at(seated);
     if (!own) return group;
-    group.found.push_back(seated);
+    GroupList list{grid, group.found};
+    list.add(seated);
     for (GridCell cell : grid.balls()) {
         const FieldBall& b = *grid.at(cell);
         if (b.tag != BallTag::Ball || !(colorBoost || b.color == own->color) || !matchable(b)) continue;
         if (!adjacent(seated, cell)) continue;
-        group.found.push_back(cell);
-        flood(grid, cell, group.found);
+        list.add(cell);  // listed again when a flood reached it first
+        list.flood(cell);
     }
     for (GridCell cell : group.found) appendOnce(group.balls, cell);
     group.removes = group.found.size() >= (colorBoost ? 2u : 3u);
