@@ -196,6 +196,20 @@ TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
     }
 }
 
+TEST_F(FieldRulesCrossCheck, NeighboursAreTheBuildersRadiusOneCells) {
+    play(levelText(2, {"9 1 1 1 1 1 1 1 1 1 1"}));
+    if (HasFatalFailure()) return;
+    const creatorBall& builder = *creatorBall::Instance;
+    const FieldGrid grid(builder.lastRow + 1);
+    for (int r = 0; r + 1 < builder.maxRows; ++r)
+        for (int c = 0; c < grid::kColumns; ++c) {
+            Cells live;
+            for (const Square* sq : builder.GetSquaresAround(builder.GetSquare(r, c), 1))
+                if (sq->row != r || sq->col != c) live.push_back({sq->row, sq->col});
+            ASSERT_EQ(rules::neighbours(grid, {r, c}), live) << r << "," << c;
+        }
+}
+
 // The live settling is started on a field with loose groups; the balls it drops are the ones
 // the rules call unsupported (listed in the order the rules find them).
 struct SettleCase {
