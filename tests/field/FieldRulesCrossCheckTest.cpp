@@ -25,6 +25,7 @@
 #include "field/FieldSnapshot.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
+#include "field/LevelSession.h"
 #include "field/ShotFixture.h"
 #include "field/Square.h"
 #include "field/creatorBall.h"
@@ -192,6 +193,36 @@ TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
             rules::goalAtLoad(goal, LevelData::GetTotalTargetCount(), FieldGrid::emptyTopCells(levelCodes(), goal));
         EXPECT_EQ(LevelData::GetTargetCount(), atLoad.count);
         EXPECT_EQ(LevelData::GetTotalTargetCount(), atLoad.total);
+        LevelData::ResetToInitialValues();
+    }
+}
+
+// A session begun from what the level reader read is the level the live game plays.
+TEST_F(FieldRulesCrossCheck, ASessionBegunFromTheLevelIsTheLiveLevel) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        std::vector<std::string> rows = kEveryKind;
+        if (mode == 1) rows.push_back("0 0 0 0 0 25 3 0 0 0 0");
+        play(levelText(mode, rows));
+        if (HasFatalFailure()) return;
+        LevelSettings settings;
+        settings.goal = LevelData::GetTarget();
+        settings.maxCols = LevelData::maxCols;
+        settings.maxRows = LevelData::maxRows;
+        settings.limit = LevelData::LimitAmount();
+        settings.colors = LevelData::colors;
+        settings.stars = {LevelData::star1, LevelData::star2, LevelData::star3};
+        settings.powerups = LevelData::powerups;
+        settings.codes = levelCodes();
+        settings.cubCount = settings.goal == TargetType::RescuePets ? LevelData::GetTotalTargetCount() : 0;
+        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict, player::LevelEditorBase::THIS->items);
+        EXPECT_EQ(session.grid, liveGrid());
+        EXPECT_EQ(session.goal.count, LevelData::GetTargetCount());
+        EXPECT_EQ(session.goal.total, LevelData::GetTotalTargetCount());
+        EXPECT_EQ(session.movesLeft, LevelData::LimitAmount());
+        EXPECT_EQ(session.palette, LevelData::colorsDict);
+        EXPECT_EQ(session.score, mainscript::Score);
+        EXPECT_EQ(session.stars, mainscript::Instance->stars);
         LevelData::ResetToInitialValues();
     }
 }
