@@ -1,8 +1,12 @@
+// The field rules. In order: neighbours; seating a shot (the open cells, the search, the cells a
+// shot can end in); the colour group; support (the settling's search); goals and the frame
+// verdict; stars; the look-ahead of a whole shot (ShotPlay runs the removals as the live
+// sequences do).
+
 #include "field/FieldRules.h"
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace field::rules {
 
@@ -16,7 +20,7 @@ void appendOnce(std::vector<GridCell>& cells, GridCell cell) {
     if (!contains(cells, cell)) cells.push_back(cell);
 }
 
-// The columns of row `row` that touch `cell`, when `row` is the row above or below it.
+// The columns of the rows above and below `cell` that touch it.
 std::pair<int, int> touchingColumns(GridCell cell) {
     return grid::isOddRow(cell.row) ? std::pair{cell.col, cell.col + 1} : std::pair{cell.col - 1, cell.col};
 }
@@ -62,8 +66,14 @@ std::vector<GridCell> openCellsAtStop(const FieldGrid& grid, TargetType goal, st
         for (int c = 0; c < grid::kColumns; ++c) open.push_back({r, c});
     }
     if (touched && grid.inside(*touched)) {
-        appendOnce(open, *touched);
-        for (GridCell n : neighbours(grid, *touched)) appendOnce(open, n);
+        const std::size_t fixedRows = open.size();
+        auto add = [&](GridCell c) {
+            if (std::find(open.begin() + static_cast<std::ptrdiff_t>(fixedRows), open.end(), c) == open.end() &&
+                (goal != TargetType::Round && c.row > 0))
+                open.push_back(c);
+        };
+        add(*touched);
+        for (GridCell n : neighbours(grid, *touched)) add(n);
     }
     return open;
 }
@@ -91,13 +101,20 @@ float distanceTo(FieldPoint p, GridCell cell) {
 // between equals. `best` carries the choice (and its height) across the steps of one search.
 struct SeatSearch {
     const FieldGrid& grid;
+    float sinTurn = 0, cosTurn = 1;  // the turn of the field
     std::optional<GridCell> best;
     float bestY = -1000;
+
+    // A cell's height on the screen.
+    float height(GridCell cell) const {
+        const FieldPoint c = grid::cellCentre(cell);
+        return c.x * sinTurn + c.y * cosTurn;
+    }
 
     void examine(const std::vector<GridCell>& cells) {
         for (GridCell cell : cells) {
             if (grid.occupied(cell)) continue;
-            const float y = grid::cellCentre(cell).y;
+            const float y = height(cell);
             if (best && y < bestY) continue;
             best = cell;
             bestY = y;
@@ -114,12 +131,14 @@ std::vector<GridCell> reached(const std::vector<GridCell>& open, FieldPoint p, f
 
 }  // namespace
 
-std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open) {
+std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open,
+                                 float fieldTurnDegrees) {
     // The cells in the order their colliders were made: row by row.
     std::vector<GridCell> openCells;
     for (GridCell c : open)
-        if (grid.inside(c)) appendOnce(openCells, c);
+        if (grid.inside(c)) openCells.push_back(c);
     std::sort(openCells.begin(), openCells.end());
+    openCells.erase(std::unique(openCells.begin(), openCells.end()), openCells.end());
     std::vector<GridCell> everyCell;
     for (int r = 0; r < grid.rows(); ++r)
         for (int c = 0; c < grid::kColumns; ++c) everyCell.push_back({r, c});
@@ -127,7 +146,10 @@ std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const s
     // Farther than any cell can be: the grid has no free cell.
     const float limit = grid::kSpacingY * static_cast<float>(grid.rows() + 2) + std::abs(stop.y) + std::abs(stop.x) + 10;
     const std::vector<GridCell>* cells = &openCells;
-    SeatSearch search{grid, std::nullopt};
+    const float turn = fieldTurnDegrees * 3.14159265358979f / 180.0f;
+    const float sinTurn = fieldTurnDegrees == 0 ? 0.0f : std::sin(turn);
+    const float cosTurn = fieldTurnDegrees == 0 ? 1.0f : std::cos(turn);
+    SeatSearch search{grid, sinTurn, cosTurn, std::nullopt};
     for (float radius = 0.2f; radius <= limit;) {
         std::vector<GridCell> nearest = reached(*cells, stop, 0.1f);
         std::stable_sort(nearest.begin(), nearest.end(),
@@ -142,21 +164,48 @@ std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const s
     return std::nullopt;
 }
 
+std::vector<GridCell> candidateSeats(const FieldGrid& grid, TargetType goal) {
+    std::vector<GridCell> out;
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid::kColumns; ++c) {
+            const GridCell cell{r, c};
+            if (grid.occupied(cell)) continue;
+            const std::vector<GridCell> near = neighbours(grid, cell);
+            const bool besideBall = std::any_of(near.begin(), near.end(), [&grid](GridCell n) { return grid.occupied(n); });
+            if (besideBall || (r == 0 && goal != TargetType::Round)) out.push_back(cell);
+        }
+    return out;
+}
+
 // ---- the colour group ---------------------------------------------------------------------------
 
 bool matchable(const FieldBall& ball) { return ball.itemType == ItemTypes::Simple || ball.itemType == ItemTypes::Cub; }
 
 namespace {
 
-void flood(const FieldGrid& grid, GridCell from, std::vector<GridCell>& found) {
-    const ItemColor color = grid.at(from)->color;
-    for (GridCell n : neighbourBalls(grid, from)) {
-        const FieldBall& y = *grid.at(n);
-        if (y.color != color || !matchable(y) || contains(found, n)) continue;
-        found.push_back(n);
-        flood(grid, n, found);
+// The list of a group search, with a mark per cell for "already listed".
+struct GroupList {
+    const FieldGrid& grid;
+    std::vector<GridCell>& found;
+    std::vector<char> listed = std::vector<char>(static_cast<std::size_t>(grid.rows() * grid::kColumns));
+
+    void add(GridCell c) {
+        found.push_back(c);
+        listed[static_cast<std::size_t>(c.row * grid::kColumns + c.col)] = 1;
     }
-}
+    bool has(GridCell c) const { return listed[static_cast<std::size_t>(c.row * grid::kColumns + c.col)] != 0; }
+
+    // From `from`, every touching ball of exactly its colour not listed yet, depth first.
+    void flood(GridCell from) {
+        const ItemColor color = grid.at(from)->color;
+        for (GridCell n : neighbourBalls(grid, from)) {
+            const FieldBall& y = *grid.at(n);
+            if (y.color != color || !matchable(y) || has(n)) continue;
+            add(n);
+            flood(n);
+        }
+    }
+};
 
 }  // namespace
 
@@ -164,13 +213,14 @@ ColourGroup colourGroup(const FieldGrid& grid, GridCell seated, bool colorBoost)
     ColourGroup group;
     const FieldBall* own = grid.at(seated);
     if (!own) return group;
-    group.found.push_back(seated);
+    GroupList list{grid, group.found};
+    list.add(seated);
     for (GridCell cell : grid.balls()) {
         const FieldBall& b = *grid.at(cell);
         if (b.tag != BallTag::Ball || !(colorBoost || b.color == own->color) || !matchable(b)) continue;
         if (!adjacent(seated, cell)) continue;
-        group.found.push_back(cell);
-        flood(grid, cell, group.found);
+        list.add(cell);  // listed again when a flood reached it first
+        list.flood(cell);
     }
     for (GridCell cell : group.found) appendOnce(group.balls, cell);
     group.removes = group.found.size() >= (colorBoost ? 2u : 3u);
@@ -183,24 +233,33 @@ namespace {
 
 class SupportSearch {
 public:
-    SupportSearch(const FieldGrid& grid, TargetType goal) : grid_(grid), goal_(goal) {}
+    SupportSearch(const FieldGrid& grid, TargetType goal)
+        : grid_(grid), goal_(goal), held_(cellCount()), fallen_(cellCount()), inList_(cellCount()) {}
 
     std::vector<std::vector<GridCell>> run() {
         std::vector<std::vector<GridCell>> groups;
         std::vector<GridCell> working;  // shared by the whole pass, as the settling's list is
         for (GridCell x : grid_.balls()) {
             const FieldBall& b = *grid_.at(x);
-            if (b.tag != BallTag::Ball || held_.count(x) || nearBalls(x).size() > 6 || fallen_.count(x)) continue;
+            if (b.tag != BallTag::Ball || flag(held_, x) || nearBalls(x).size() > 6 || flag(fallen_, x)) continue;
             search(x, working);
             std::vector<GridCell> group;
             for (GridCell w : working)
-                if (fallen_.insert(w).second) group.push_back(w);
+                if (!flag(fallen_, w)) {
+                    flag(fallen_, w) = true;
+                    group.push_back(w);
+                }
             if (!group.empty()) groups.push_back(std::move(group));
         }
         return groups;
     }
 
 private:
+    std::size_t cellCount() const { return static_cast<std::size_t>(grid_.rows() * grid::kColumns); }
+    static char& flag(std::vector<char>& flags, GridCell c) {
+        return flags[static_cast<std::size_t>(c.row * grid::kColumns + c.col)];
+    }
+
     // Only balls tagged "Ball" learn their neighbours; the others hold nothing up.
     std::vector<GridCell> nearBalls(GridCell x) const {
         if (grid_.at(x)->tag != BallTag::Ball) return {};
@@ -215,15 +274,21 @@ private:
         return std::any_of(near.begin(), near.end(), [this](GridCell n) { return grid_.at(n)->tag == BallTag::CentreBall; });
     }
 
+    // The settling's search from x, with `b` the balls met so far: true when a held ball is met,
+    // and then every ball of `b` is held too.
     bool search(GridCell x, std::vector<GridCell>& b) {
-        if (heldByField(x) || held_.count(x)) {
-            held_.insert(b.begin(), b.end());
+        if (heldByField(x) || flag(held_, x)) {
+            for (GridCell y : b) {
+                flag(held_, y) = true;
+                flag(inList_, y) = false;
+            }
             b.clear();
             return true;
         }
         b.push_back(x);
+        flag(inList_, x) = true;
         for (GridCell n : nearBalls(x)) {
-            if (fallen_.count(n) || contains(b, n)) continue;
+            if (flag(fallen_, n) || flag(inList_, n)) continue;
             if (search(n, b)) return true;
         }
         return false;
@@ -231,8 +296,7 @@ private:
 
     const FieldGrid& grid_;
     TargetType goal_;
-    std::set<GridCell> held_;
-    std::set<GridCell> fallen_;
+    std::vector<char> held_, fallen_, inList_;
 };
 
 }  // namespace

@@ -38,7 +38,14 @@ std::vector<GridCell> openCellsAtStop(const FieldGrid& grid, TargetType goal, st
 // cells whose box lies within 0.1 (nearest first), then within 0.2, 0.4, ... (in row order); the
 // highest free cell met in one search step wins, the last met between equals. Once the radius
 // passes 0.7 every cell counts as open. Nothing when the grid has no free cell at all.
-std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open);
+// A round field turns: `fieldTurnDegrees` (counter-clockwise) says how far, so that "highest"
+// is measured on the screen; `stop` is always in the grid's own frame.
+std::optional<GridCell> seatCell(const FieldGrid& grid, FieldPoint stop, const std::vector<GridCell>& open,
+                                 float fieldTurnDegrees = 0);
+
+// The free cells a shot can end in: those touching a ball, and the free cells of the top row
+// (every free cell on a round field is reached only beside a ball). In row order.
+std::vector<GridCell> candidateSeats(const FieldGrid& grid, TargetType goal);
 
 // ---- the colour group ---------------------------------------------------------------------------
 

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,10 @@
 #include "field/Ball.h"
 #include "field/ColorManager.h"
 #include "field/FieldRules.h"
+#include "field/FieldSnapshot.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
+#include "field/LevelSession.h"
 #include "field/ShotFixture.h"
 #include "field/Square.h"
 #include "field/creatorBall.h"
@@ -33,48 +38,33 @@ namespace {
 
 using Cells = std::vector<GridCell>;
 
-BallTag tagOfObject(const engine::GameObject& o) {
-    if (o.compareTag("centerball")) return BallTag::CentreBall;
-    if (o.compareTag("light")) return BallTag::Light;
-    if (o.compareTag("cloud")) return BallTag::Cloud;
-    return BallTag::Ball;
-}
-
-int codeOf(const Ball& b) {
-    const auto& items = player::LevelEditorBase::THIS->items;
-    if (!b.ItemKind || b.ItemKind < items.data() || b.ItemKind >= items.data() + items.size()) return 0;
-    return static_cast<int>(b.ItemKind - items.data());
+// The look-ahead cannot know the colour a cloud draws ("k?"); the live field's draw is taken in
+// its place.
+std::vector<std::string> withDrawnColours(std::vector<std::string> predicted, const std::vector<std::string>& live) {
+    for (std::size_t r = 0; r < predicted.size() && r < live.size(); ++r) {
+        std::istringstream p(predicted[r]), l(live[r]);
+        std::string row, pt, lt;
+        while (p >> pt) {
+            if (!(l >> lt)) lt.clear();
+            if (pt == "k?" && lt.size() == 2 && lt[0] == 'k') pt = lt;
+            row += (row.empty() ? "" : " ") + pt;
+        }
+        predicted[r] = row;
+    }
+    return predicted;
 }
 
 class FieldRulesCrossCheck : public testing::ShotFixture {
 protected:
-    // Every resting ball of the live field: in a cell, on the resting layer, not falling, gone or
-    // flying; in creation order.
-    std::vector<Ball*> restingBalls() {
-        std::vector<Ball*> out;
-        for (const char* tag : {"Ball", "centerball", "light", "cloud"})
-            for (engine::GameObject* o : engine_.world().findAllWithTag(tag))
-                if (Ball* b = o->getComponent<Ball>();
-                    b && b->square && !b->falling && !b->Destroyed() && !b->enabled() && o->layer() == Ball::kBallLayer)
-                    out.push_back(b);
-        std::sort(out.begin(), out.end(), [](const Ball* a, const Ball* b) { return a->gameObject().id() < b->gameObject().id(); });
-        return out;
-    }
+    std::vector<Ball*> restingBalls() { return FieldSnapshot::restingBalls(engine_.world()); }
 
+    // The live grid; two balls claiming one cell would be a fault of the live field.
     FieldGrid liveGrid() {
-        FieldGrid grid(creatorBall::Instance->lastRow + 1);
-        int order = 0;
-        for (Ball* b : restingBalls()) {
-            FieldBall ball = FieldBall::ofKind(*b->ItemKind, codeOf(*b));
-            ball.tag = tagOfObject(b->gameObject());
-            ball.isTarget = b->isTarget;
-            ball.order = order++;
-            const GridCell cell{b->square->row, b->square->col};
-            EXPECT_FALSE(grid.occupied(cell)) << "two balls in cell " << cell.row << "," << cell.col;
-            grid.place(cell, ball);
-        }
+        const FieldGrid grid = FieldSnapshot::grid(engine_.world(), *creatorBall::Instance);
+        EXPECT_EQ(grid.ballCount(), restingBalls().size()) << "two balls in one cell";
         return grid;
     }
+    static int codeOf(const Ball& b) { return FieldSnapshot::codeOf(b); }
 
     std::map<GridCell, engine::Handle<Ball>> ballsByCell() {
         std::map<GridCell, engine::Handle<Ball>> out;
@@ -82,10 +72,83 @@ protected:
         return out;
     }
 
-    // A point of the world in the grid's own frame (the field does not turn on these levels).
-    static FieldPoint gridPoint(engine::Vec3 world) {
-        const engine::Vec3 origin = creatorBall::Instance->squares.front()->gameObject().position();
-        return {world.x - origin.x, world.y - origin.y};
+    static GridFrame gridFrame() { return FieldSnapshot::frame(*creatorBall::Instance); }
+
+    struct ShotResult {
+        bool compared = false;
+        rules::ShotOutcome predicted;
+        std::vector<std::string> live;
+    };
+    // Whether a shot that could not be compared (it took a reserved cell, or stopped elsewhere)
+    // is passed over instead of failing.
+    bool anyShot_ = false;
+
+    // Fires a shot of `colour` just below the ball in `aimAt`, checks that it is seated where the
+    // rules seat it and that the field after settling is the look-ahead's; `result` gets both.
+    void fireAndCompare(GridCell aimAt, ItemColor colour, bool colourBoost, ShotResult& result) {
+        const TargetType goal = LevelData::GetTarget();
+        const FieldGrid before = liveGrid();
+        Ball* shot = catapultBall();
+        ASSERT_NE(shot, nullptr);
+        shot->getComponent<ColorManager>()->SetColor(colour);
+        if (colourBoost) shot->SetBoost(BoostType::ColorBallBoost);
+        const FieldBall shotBall = FieldBall::ofKind(*shot->ItemKind, codeOf(*shot));
+        const engine::Handle<Ball> fired(shot);
+
+        Ball* aim = ballAt(aimAt.row, aimAt.col);
+        ASSERT_NE(aim, nullptr) << "no ball to aim at";
+        shoot(aim->gameObject().position().xy() - engine::Vec2{0, 0.6f});
+        // The ball stops and is seated within one physics step. The cells it may take are those
+        // whose colliders were on just before, and those the stop opens around the ball the shot
+        // aimed at.
+        Cells open, marked;
+        std::optional<GridCell> aimedAt;
+        GridFrame stopFrame = gridFrame();
+        const std::int64_t limit = engine_.frameCount() + 300;
+        while (fired && !fired->square && engine_.frameCount() < limit) {
+            open.clear();
+            marked.clear();
+            for (const Square* sq : creatorBall::Instance->squares) {
+                if (sq->boxCollider && sq->boxCollider->enabled()) open.push_back({sq->row, sq->col});
+                // A cell learns a ball that touches it and keeps it when the ball moves on: it
+                // refuses the shot as if it were taken.
+                if (const Ball* b = sq->Busy(); b && b != fired.get() && b->square.get() != sq) marked.push_back({sq->row, sq->col});
+            }
+            if (const Ball* target = mainscript::Instance->BallOnLine[0].get(); target && target->square)
+                aimedAt = GridCell{target->square->row, target->square->col};
+            // A round field is still turning from the last shot.
+            stopFrame = gridFrame();
+            engine_.frame();
+        }
+        // Compared are shots that stop on the ball the aim line found and search for their cell.
+        if (!fired || !fired->square || !aimedAt || mainscript::Instance->reverseMesh[0]) {
+            if (!anyShot_) ADD_FAILURE() << "the shot was not seated by a search beside the ball it aimed at";
+            return;
+        }
+        result.compared = true;
+        for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
+        const FieldPoint stop = stopFrame.toGrid(mainscript::lastBall);
+        const GridCell seat{fired->square->row, fired->square->col};
+        FieldGrid seating = before;
+        for (GridCell m : marked)
+            if (!seating.occupied(m)) seating.place(m, FieldBall{});
+        EXPECT_EQ(rules::seatCell(seating, stop, open, stopFrame.turnDegrees()), seat)
+            << "stopped at " << stop.x << "," << stop.y << " on a field turned " << stopFrame.turnDegrees();
+
+        const int scoreBefore = mainscript::Score;
+        const int goalBefore = LevelData::GetTargetCount();
+        result.predicted = rules::lookAhead(before, seat, shotBall, goal, colourBoost);
+        settle();
+        engine_.runFrames(30);
+        result.live = testing::pictureOf(liveGrid());
+        // The length of the live search's list, repeats included.
+        EXPECT_EQ(mainscript::Instance->countOfPreparedToDestroy, static_cast<int>(result.predicted.group.found.size()));
+        EXPECT_EQ(withDrawnColours(testing::pictureOf(result.predicted.after), result.live), result.live);
+        EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, result.predicted.goalCount);
+        // Falling balls score only in a catcher; without them the points are the removals'.
+        if (result.predicted.falling.empty()) {
+            EXPECT_EQ(mainscript::Score - scoreBefore, result.predicted.score);
+        }
     }
 
     static std::vector<int> levelCodes() { return {LevelData::map.begin(), LevelData::map.end()}; }
@@ -132,6 +195,50 @@ TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
         EXPECT_EQ(LevelData::GetTotalTargetCount(), atLoad.total);
         LevelData::ResetToInitialValues();
     }
+}
+
+// A session begun from what the level reader read is the level the live game plays.
+TEST_F(FieldRulesCrossCheck, ASessionBegunFromTheLevelIsTheLiveLevel) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        std::vector<std::string> rows = kEveryKind;
+        if (mode == 1) rows.push_back("0 0 0 0 0 25 3 0 0 0 0");
+        play(levelText(mode, rows));
+        if (HasFatalFailure()) return;
+        LevelSettings settings;
+        settings.goal = LevelData::GetTarget();
+        settings.maxCols = LevelData::maxCols;
+        settings.maxRows = LevelData::maxRows;
+        settings.limit = LevelData::LimitAmount();
+        settings.colors = LevelData::colors;
+        settings.stars = {LevelData::star1, LevelData::star2, LevelData::star3};
+        settings.powerups = LevelData::powerups;
+        settings.codes = levelCodes();
+        settings.cubCount = settings.goal == TargetType::RescuePets ? LevelData::GetTotalTargetCount() : 0;
+        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict, player::LevelEditorBase::THIS->items);
+        EXPECT_EQ(session.grid, liveGrid());
+        EXPECT_EQ(session.goal.count, LevelData::GetTargetCount());
+        EXPECT_EQ(session.goal.total, LevelData::GetTotalTargetCount());
+        EXPECT_EQ(session.movesLeft, LevelData::LimitAmount());
+        EXPECT_EQ(session.palette, LevelData::colorsDict);
+        EXPECT_EQ(session.score, mainscript::Score);
+        EXPECT_EQ(session.stars, mainscript::Instance->stars);
+        LevelData::ResetToInitialValues();
+    }
+}
+
+TEST_F(FieldRulesCrossCheck, NeighboursAreTheBuildersRadiusOneCells) {
+    play(levelText(2, {"9 1 1 1 1 1 1 1 1 1 1"}));
+    if (HasFatalFailure()) return;
+    const creatorBall& builder = *creatorBall::Instance;
+    const FieldGrid grid(builder.lastRow + 1);
+    for (int r = 0; r + 1 < builder.maxRows; ++r)
+        for (int c = 0; c < grid::kColumns; ++c) {
+            Cells live;
+            for (const Square* sq : builder.GetSquaresAround(builder.GetSquare(r, c), 1))
+                if (sq->row != r || sq->col != c) live.push_back({sq->row, sq->col});
+            ASSERT_EQ(rules::neighbours(grid, {r, c}), live) << r << "," << c;
+        }
 }
 
 // The live settling is started on a field with loose groups; the balls it drops are the ones
@@ -205,9 +312,96 @@ const std::vector<SettleCase> kSettleCases = {
 INSTANTIATE_TEST_SUITE_P(Levels, SettleCrossCheck, ::testing::ValuesIn(kSettleCases),
                          caseName<SettleCase>);
 
+// Fields drawn at random from every kind, with holes, on each goal kind: the live settling and
+// the rules drop the same balls.
+TEST_F(FieldRulesCrossCheck, RandomFieldsSettleAlike) {
+    // Plain colours, steel, animals, ice, power-ups, lightning, cloud; 0 is a hole.
+    const int codes[] = {0, 0, 0, 0, 0, 1, 2, 3, 1, 2, 3, 8, 9, 19, 15, 26, 27};
+    std::uint32_t state = 12345;
+    auto draw = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+    };
+    int dropped = 0;
+    for (int run = 0; run < 24; ++run) {
+        const int mode = run % 3;
+        std::vector<std::string> rows;
+        for (int r = 0; r < 8; ++r) {
+            std::string row;
+            for (int c = 0; c < 11; ++c) {
+                int code = codes[draw(static_cast<int>(std::size(codes)))];
+                if (mode == 1 && r == 3 && c == 5) code = 25;  // the centre of a round field
+                row += std::to_string(code) + (c < 10 ? " " : "");
+            }
+            rows.push_back(row);
+        }
+        SCOPED_TRACE("run " + std::to_string(run) + " mode " + std::to_string(mode));
+        play(levelText(mode, rows));
+        if (HasFatalFailure()) return;
+        Cells predicted = rules::unsupportedBalls(liveGrid(), LevelData::GetTarget());
+        const auto balls = ballsByCell();
+        mainscript::Instance->SeekAndDestroyAloneBall();
+        engine_.runFrames(90);
+        Cells live;
+        for (const auto& [cell, h] : balls)
+            if (!h || h->falling) live.push_back(cell);
+        std::sort(predicted.begin(), predicted.end());
+        EXPECT_EQ(live, predicted);
+        dropped += static_cast<int>(live.size());
+        LevelData::ResetToInitialValues();
+    }
+    EXPECT_GT(dropped, 20) << "the fields had too little to drop to show anything";
+}
+
+// Shots at random balls of random fields (no power-up balls: the look-ahead does not run their
+// effects) do what the look-ahead says.
+TEST_F(FieldRulesCrossCheck, RandomShotsDoWhatTheLookAheadSays) {
+    const int codes[] = {0, 0, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 8, 9, 10, 19, 20, 26, 27};
+    const ItemColor colours[] = {ItemColor::BLUE, ItemColor::GREEN, ItemColor::RED};
+    std::uint32_t state = 777;
+    auto draw = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+    };
+    anyShot_ = true;
+    int compared = 0, removing = 0;
+    for (int run = 0; run < 24; ++run) {
+        const int mode = run % 3;
+        std::vector<std::string> rows;
+        for (int r = 0; r < 5; ++r) {
+            std::string row;
+            for (int c = 0; c < 11; ++c) {
+                int code = r == 0 && mode != 1 ? 1 + draw(3) : codes[draw(static_cast<int>(std::size(codes)))];
+                if (mode == 1 && r == 2 && c == 5) code = 25;
+                row += std::to_string(code) + (c < 10 ? " " : "");
+            }
+            rows.push_back(row);
+        }
+        SCOPED_TRACE("run " + std::to_string(run) + " mode " + std::to_string(mode));
+        play(levelText(mode, rows));
+        if (HasFatalFailure()) return;
+        // Aim at the lowest ball of a column.
+        const int col = 1 + draw(9);
+        std::optional<GridCell> aim;
+        for (int r = 0; r < creatorBall::Instance->lastRow; ++r)
+            if (ballAt(r, col)) aim = GridCell{r, col};
+        if (!aim) continue;
+        ShotResult result;
+        fireAndCompare(*aim, colours[draw(3)], false, result);
+        if (HasFatalFailure()) return;
+        if (!result.compared) continue;
+        ++compared;
+        if (!result.predicted.removed.empty()) ++removing;
+        LevelData::ResetToInitialValues();
+    }
+    EXPECT_GE(compared, 12);
+    EXPECT_GE(removing, 3);
+}
+
 // A real shot: where it is seated, and what it removes and drops, against the look-ahead.
 struct ShotCase {
     const char* name;
+    int mode;
     std::vector<std::string> rows;
     GridCell aimAt;  // the shot is aimed just below the ball of this cell
     ItemColor colour;
@@ -219,53 +413,17 @@ class ShotCrossCheck : public FieldRulesCrossCheck, public ::testing::WithParamI
 
 TEST_P(ShotCrossCheck, ARealShotDoesWhatTheLookAheadSays) {
     const ShotCase& c = GetParam();
-    play(levelText(2, c.rows));
+    play(levelText(c.mode, c.rows));
     if (HasFatalFailure()) return;
-    const FieldGrid before = liveGrid();
-    Ball* shot = catapultBall();
-    shot->getComponent<ColorManager>()->SetColor(c.colour);
-    if (c.colourBoost) shot->SetBoost(BoostType::ColorBallBoost);
-    const FieldBall shotBall = FieldBall::ofKind(*shot->ItemKind, codeOf(*shot));
-    const engine::Handle<Ball> fired(shot);
-
-    shoot(ballAt(c.aimAt.row, c.aimAt.col)->gameObject().position().xy() - engine::Vec2{0, 0.6f});
-    // The ball stops and is seated within one physics step. The cells it may take are those whose
-    // colliders were on just before, and those the stop opens around the ball the shot aimed at.
-    Cells open;
-    std::optional<GridCell> aimedAt;
-    const int64_t limit = engine_.frameCount() + 300;
-    while (fired && !fired->square && engine_.frameCount() < limit) {
-        open.clear();
-        for (const Square* sq : creatorBall::Instance->squares)
-            if (sq->boxCollider && sq->boxCollider->enabled()) open.push_back({sq->row, sq->col});
-        if (const Ball* target = mainscript::Instance->BallOnLine[0].get(); target && target->square)
-            aimedAt = GridCell{target->square->row, target->square->col};
-        engine_.frame();
-    }
-    ASSERT_TRUE(fired && fired->square) << "the shot was not seated";
-    ASSERT_TRUE(aimedAt) << "the aim line found no ball to aim at";
-    ASSERT_EQ(mainscript::Instance->reverseMesh[0], nullptr) << "the shot took a reserved cell";
-    for (GridCell n : rules::openCellsAtStop(before, TargetType::RescuePets, aimedAt)) open.push_back(n);
-    const FieldPoint stop = gridPoint(mainscript::lastBall);
-    const GridCell seat{fired->square->row, fired->square->col};
-    EXPECT_EQ(rules::seatCell(before, stop, open), seat) << "stopped at " << stop.x << "," << stop.y;
-
-    const int scoreBefore = mainscript::Score;
-    const int goalBefore = LevelData::GetTargetCount();
-    const rules::ShotOutcome predicted = rules::lookAhead(before, seat, shotBall, TargetType::RescuePets, c.colourBoost);
-    settle();
-    engine_.runFrames(30);
-    EXPECT_EQ(testing::pictureOf(predicted.after), c.after) << "the rules";
-    EXPECT_EQ(testing::pictureOf(liveGrid()), c.after) << "the live field";
-    EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, predicted.goalCount);
-    // Falling balls score only in a catcher; without them the points are the removals'.
-    if (predicted.falling.empty()) {
-        EXPECT_EQ(mainscript::Score - scoreBefore, predicted.score);
-    }
+    ShotResult result;
+    fireAndCompare(c.aimAt, c.colour, c.colourBoost, result);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(result.live, c.after);
 }
 
 const std::vector<ShotCase> kShotCases = {
     {"a group goes and what hung on it falls",
+     2,
      {
          "9 0 0 0 0 3 0 0 8 21 1",
          "0 0 0 2 3 3 0 0 0 1 1",
@@ -275,6 +433,7 @@ const std::vector<ShotCase> kShotCases = {
      false,
      {"B . . . . . . . s ir b", ". . . . . . . . . b b"}},
     {"lightning clears its row",
+     2,
      {
          "9 0 1 1 1 1 1 1 1 1 1",
          "0 0 0 0 26 0 2 2 2 0 0",
@@ -284,6 +443,7 @@ const std::vector<ShotCase> kShotCases = {
      false,
      {"B . b b b b b b b b b"}},
     {"ice beside the landing breaks",
+     2,
      {
          "9 0 1 1 1 1 1 1 1 1 1",
          "0 0 0 0 2 21 0 0 0 0 0",
@@ -293,6 +453,7 @@ const std::vector<ShotCase> kShotCases = {
      false,
      {"B . b b b b b b b b b", ". . . . g r", ". . . . . . g"}},
     {"animals in the group are rescued",
+     2,
      {
          "2 2 2 9 9 2 2 2 2 2 2",
      },
@@ -301,6 +462,7 @@ const std::vector<ShotCase> kShotCases = {
      false,
      {"g g g . . g g g g g g"}},
     {"the colour-boost ball takes what it touches, steel stays",
+     2,
      {
          "9 0 1 1 1 1 1 1 1 1 1",
          "0 0 0 8 2 0 0 0 0 0 0",
@@ -309,10 +471,47 @@ const std::vector<ShotCase> kShotCases = {
      ItemColor::RED,
      true,
      {"B . b b b b b b b b b", ". . . s"}},
+    // The field has not turned yet when the first shot stops; it turns once the shot is seated.
+    {"a round field drops what hung on the group",
+     1,
+     {
+         "0 0 0 0 0 0 0 0 0 0 0",
+         "0 0 0 0 0 0 0 0 0 0 0",
+         "0 0 1 3 2 25 0 0 0 0 0",
+         "0 0 0 3 0 0 0 0 0 0 0",
+     },
+     {9, 3},
+     ItemColor::RED,
+     false,
+     {"", "", "", "", "", "", "", "", ". . . . g x"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShotCrossCheck, ::testing::ValuesIn(kShotCases),
                          caseName<ShotCase>);
+
+// After its first shot a round field has turned: the next shot is seated by the screen's "up".
+TEST_F(FieldRulesCrossCheck, ShotsOnATurnedRoundFieldAreSeatedAsTheRulesSay) {
+    play(levelText(1, {
+                          "0 0 0 0 0 0 0 0 0 0 0",
+                          "0 0 0 4 4 1 1 0 0 0 0",
+                          "0 0 1 2 2 25 3 3 5 0 0",
+                          "0 0 0 5 5 2 1 4 0 0 0",
+                          "0 0 0 0 0 0 0 0 0 0 0",
+                      }));
+    if (HasFatalFailure()) return;
+    // Two shots that match nothing, then one beside the yellow pair.
+    std::vector<float> turns;
+    for (GridCell aim : {GridCell{9, 6}, GridCell{9, 7}, GridCell{9, 4}}) {
+        SCOPED_TRACE("aimed at " + std::to_string(aim.row) + "," + std::to_string(aim.col));
+        turns.push_back(gridFrame().turnDegrees());
+        ShotResult result;
+        fireAndCompare(aim, ItemColor::YELLOW, false, result);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(turns[0], 0.0f);
+    EXPECT_GT(std::abs(turns[1]), 1.0f) << "the field did not turn";
+    EXPECT_GT(std::abs(turns[2]), 1.0f) << "the field did not turn";
+}
 
 }  // namespace
 }  // namespace field

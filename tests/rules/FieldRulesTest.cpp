@@ -84,6 +84,16 @@ TEST(Seating, TheHighestFreeCellTheStoppedBallReachesIsTaken) {
     }
 }
 
+TEST(Seating, OnATurnedFieldHighestMeansHighestOnTheScreen) {
+    // Between two rows: the upper one in the grid, but turned a quarter the lower one's centre
+    // lies further along the rows, which now point up.
+    const FieldGrid grid = gridOf({});
+    const Cells open = {{2, 4}, {3, 4}};
+    EXPECT_EQ(rules::seatCell(grid, {2.8f, -1.45f}, open, 0), (GridCell{2, 4}));
+    EXPECT_EQ(rules::seatCell(grid, {2.8f, -1.45f}, open, 90), (GridCell{3, 4}));
+    EXPECT_EQ(rules::seatCell(grid, {2.8f, -1.45f}, open, -90), (GridCell{2, 4}));
+}
+
 TEST(Seating, CellsOpenAtAStopAreTheTopRowAndTheTouchedBallsNeighbourhood) {
     const FieldGrid grid = gridOf({"", "", ". . . . g"});
     Cells open = rules::openCellsAtStop(grid, TargetType::Top, GridCell{2, 4});
@@ -91,6 +101,15 @@ TEST(Seating, CellsOpenAtAStopAreTheTopRowAndTheTouchedBallsNeighbourhood) {
     EXPECT_EQ(open[11], (GridCell{2, 4}));
     EXPECT_EQ(rules::openCellsAtStop(grid, TargetType::Round, std::nullopt).size(), 12u * 11u);
     EXPECT_EQ(rules::openCellsAtStop(grid, TargetType::RescuePets, std::nullopt).size(), 11u);
+}
+
+TEST(Seating, AShotCanEndBesideABallOrInTheTopRow) {
+    const FieldGrid grid = gridOf({"r r . . . . . . . . .", ". r"}, 4);
+    const Cells top = rules::candidateSeats(grid, TargetType::Top);
+    const Cells expected = {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10},
+                            {1, 0}, {1, 2}, {2, 1}, {2, 2}};
+    EXPECT_EQ(top, expected);
+    EXPECT_EQ(rules::candidateSeats(grid, TargetType::Round), (Cells{{0, 2}, {1, 0}, {1, 2}, {2, 1}, {2, 2}}));
 }
 
 TEST(Seating, AFullGridSeatsNothing) {

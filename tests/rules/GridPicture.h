@@ -8,12 +8,20 @@
 // Balls are numbered in row order, as the field builder creates them.
 
 #include <cctype>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "field/FieldGrid.h"
+
+namespace field {
+
+// Cells print as "(row,col)" in test failures.
+inline void PrintTo(const GridCell& c, std::ostream* os) { *os << "(" << c.row << "," << c.col << ")"; }
+
+}  // namespace field
 
 namespace field::testing {
 
