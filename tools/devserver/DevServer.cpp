@@ -25,6 +25,8 @@ int DevServer::start() {
                                : (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
     if (port_ < 0) return -1;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop() that comes before the loop runs would be lost.
+    while (!server_->is_running()) std::this_thread::yield();
     return port_;
 }
 
