@@ -27,6 +27,10 @@
 #include "engine/Snapshot.h"
 #include "flow/SettingsPanel.h"
 #include "flow/SoundBase.h"
+#include "services/GameConfig.h"
+#include "services/HttpClient.h"
+#include "services/ServiceObjects.h"
+#include "services/ServicesConfig.h"
 
 namespace app {
 
@@ -99,6 +103,15 @@ int Game::run() {
     config.assetDir = engine::Resources::locateAssets(argv0_.c_str());
     engine::Engine engine(config);
     engine::Log::info("assets: " + config.assetDir.string() + ", data: " + dataDir.string());
+    std::string servicesError;
+    const bool namedServices = !options_.config.empty();
+    auto servicesConfig = services::loadServicesConfig(namedServices ? options_.config : services::defaultServicesFile(),
+                                                       namedServices, servicesError);
+    if (!servicesConfig) {
+        std::cerr << "glimmer-pop: " << servicesError << '\n';
+        return kExitBadInput;
+    }
+    services::GameConfig::setRunServices(std::move(*servicesConfig));
 
     engine::Display display;
     engine::DisplayConfig displayConfig;
@@ -141,12 +154,14 @@ int Game::run() {
 
     content::registerScenes(engine.world());
     content::createPersistentObjects(engine.world());
+    services::createServiceObjects(engine.world());
     engine::Snapshot snapshot;
     addEngineFields(snapshot, engine);
     content::addGameSnapshotFields(snapshot, engine.world());
     content::addMapSnapshotFields(snapshot, engine.world());
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
+    services::addServiceSnapshotFields(snapshot);
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
@@ -196,6 +211,8 @@ int Game::run() {
         }
     }
     engine.world().broadcastApplicationQuit();
+    // Requests in flight (the quit's own "use_time" among them) get at most a second.
+    if (services::HttpClient* http = services::HttpClient::Existing()) http->finish(1.0);
     prefs.flush();
     return status;
 }

@@ -46,6 +46,7 @@ const std::map<std::string, Rule>& rules() {
         {"dump", {1, 1, "dump FILE"}},
         {"screenshot", {1, 1, "screenshot FILE"}},
         {"expect", {3, 3, "expect PATH OP VALUE"}},
+        {"wait-requests", {1, 1, "wait-requests SECONDS"}},
         {"quit", {0, 0, "quit"}},
     };
     return table;
@@ -55,6 +56,8 @@ const std::map<std::string, Rule>& rules() {
 std::string checkArguments(const ScriptCommand& c) {
     const auto& a = c.args;
     if (c.name == "wait" && (!isNumber(a[0]) || std::stod(a[0]) < 0)) return "wait needs a number of seconds >= 0";
+    if (c.name == "wait-requests" && (!isNumber(a[0]) || std::stod(a[0]) <= 0))
+        return "wait-requests needs a time limit > 0";
     if (c.name == "frames" && !isCount(a[0])) return "frames needs a whole number >= 0";
     if (c.name == "until") {
         if (!flow::gameStateFromName(a[0])) return "unknown game state \"" + a[0] + "\"";
