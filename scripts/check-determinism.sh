@@ -5,6 +5,7 @@ binary=$1
 script=$(readlink -f "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"
 for run in 1 2; do
   mkdir -p "$work/$run/data"
   (cd "$work/$run" && "$binary" --headless --seed 7 --data-dir "$work/$run/data" --script "$script")

@@ -14,6 +14,8 @@ want_exit=$(sed -n 's/^#! exit: //p' "$script" | head -n 1)
 want_err=$(sed -n 's/^#! stderr: //p' "$script" | head -n 1)
 work=${GLIMMER_SCENARIO_OUT:-$(mktemp -d)}
 mkdir -p "$work/data"
+# No services file of the developer's own: a scenario talks only to the servers it names.
+export XDG_CONFIG_HOME="$work/config"
 cd "$work"
 # shellcheck disable=SC2086
 "$binary" --headless --data-dir "$work/data" $args --script "$script" 2>"$work/stderr.txt"

@@ -24,7 +24,8 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 std::string usage() {
     return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N | --level-file PATH]\n"
-           "                   [--script FILE] [--size WxH] [--fullscreen] [--frame-stats] [--help] [--version]\n";
+           "                   [--script FILE] [--size WxH] [--fullscreen] [--config FILE] [--frame-stats]\n"
+           "                   [--help] [--version]\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -69,6 +70,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a file");
             o.script = v;
+        } else if (a == "--config") {
+            if (!value(v) || v.empty()) return fail("--config needs a services file");
+            o.config = v;
         } else if (a == "--size") {
             if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 540x960");
             o.sizeGiven = true;

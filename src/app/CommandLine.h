@@ -16,6 +16,7 @@ struct Options {
     std::optional<int> level;
     std::filesystem::path levelFile;
     std::filesystem::path script;
+    std::filesystem::path config;  // the services file; empty: the default one
     int width = 540;
     int height = 960;
     bool sizeGiven = false;  // --size was on the command line (else a window takes its remembered size)

@@ -32,6 +32,10 @@
 #include "field/LevelData.h"
 #include "flow/SettingsPanel.h"
 #include "flow/SoundBase.h"
+#include "services/GameConfig.h"
+#include "services/HttpClient.h"
+#include "services/ServiceObjects.h"
+#include "services/ServicesConfig.h"
 
 namespace app {
 
@@ -159,6 +163,15 @@ int Game::run() {
     config.assetDir = engine::Resources::locateAssets(argv0_.c_str());
     engine::Engine engine(config);
     engine::Log::info("assets: " + config.assetDir.string() + ", data: " + dataDir.string());
+    std::string servicesError;
+    const bool namedServices = !options_.config.empty();
+    auto servicesConfig = services::loadServicesConfig(namedServices ? options_.config : services::defaultServicesFile(),
+                                                       namedServices, servicesError);
+    if (!servicesConfig) {
+        std::cerr << "glimmer-pop: " << servicesError << '\n';
+        return kExitBadInput;
+    }
+    services::GameConfig::setRunServices(std::move(*servicesConfig));
 
     engine::Display display;
     engine::DisplayConfig displayConfig;
@@ -213,12 +226,14 @@ int Game::run() {
 
     content::registerScenes(engine.world());
     content::createPersistentObjects(engine.world());
+    services::createServiceObjects(engine.world());
     engine::Snapshot snapshot;
     addEngineFields(snapshot, engine);
     content::addGameSnapshotFields(snapshot, engine.world());
     content::addMapSnapshotFields(snapshot, engine.world());
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
+    services::addServiceSnapshotFields(snapshot);
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
@@ -290,6 +305,8 @@ int Game::run() {
     }
     engine.world().broadcastApplicationQuit();
     if (auto placement = display.windowedPlacement()) rememberPlacement(prefs, *placement);
+    // Requests in flight (the quit's own "use_time" among them) get at most a second.
+    if (services::HttpClient* http = services::HttpClient::Existing()) http->finish(1.0);
     prefs.flush();
     if (const int signal = s_stopSignal; signal != 0) {
         engine::Log::info(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + ": saved, quitting");

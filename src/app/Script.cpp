@@ -33,6 +33,7 @@ const std::map<std::string, Rule>& rules() {
         {"dump", {1, 1, "dump FILE"}},
         {"screenshot", {1, 1, "screenshot FILE"}},
         {"expect", {3, 3, "expect PATH OP VALUE"}},
+        {"wait-requests", {1, 1, "wait-requests SECONDS"}},
         {"quit", {0, 0, "quit"}},
     };
     return table;
@@ -59,6 +60,11 @@ std::string checkArguments(ScriptCommand& c) {
         return {};
     };
     if (c.name == "wait") return number(0, 0, kMaxScriptSeconds, "a number of seconds");
+    if (c.name == "wait-requests") {
+        std::string reason = number(0, 0, kMaxScriptSeconds, "a time limit in seconds");
+        if (reason.empty() && c.numbers[0] <= 0) reason = "wait-requests needs a time limit > 0";
+        return reason;
+    }
     if (c.name == "frames") {
         std::string reason = number(0, 0, kMaxScriptFrames, "a whole number of frames");
         if (reason.empty() && c.numbers[0] != static_cast<double>(static_cast<long>(c.numbers[0])))

@@ -1,6 +1,7 @@
 #include "app/ScriptDriver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Pressable.h"
 #include "engine/TextFile.h"
+#include "services/HttpClient.h"
 
 namespace app {
 
@@ -98,6 +100,22 @@ engine::Pressable* visibleButton(engine::World& world, const std::string& name) 
     return best;
 }
 
+int ScriptDriver::waitRequests(const ScriptCommand& c, double limitSeconds) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(limitSeconds));
+    // At least one frame, so requests that components make when they start are counted.
+    if (!frames(1)) return kExitOk;
+    while (services::HttpClient::RequestsInFlight() > 0) {
+        if (clock::now() >= end)
+            return fail(c, std::to_string(services::HttpClient::RequestsInFlight()) +
+                               " web request(s) still in flight after " + c.args[0] + " s");
+        // The script may wait for the network; the game's own frames never do.
+        if (services::HttpClient* http = services::HttpClient::Existing()) http->waitForActivity(5);
+        if (!frames(1)) break;
+    }
+    return kExitOk;
+}
+
 int ScriptDriver::execute(const ScriptCommand& c) {
     const auto& a = c.args;
     auto& input = engine_.input();
@@ -159,6 +177,8 @@ int ScriptDriver::execute(const ScriptCommand& c) {
         if (!compareValues(*actual, a[1], expected))
             return fail(c, "expected " + a[0] + " " + a[1] + " " + engine::jsonText(expected) + ", but it is " +
                                engine::jsonText(*actual));
+    } else if (c.name == "wait-requests") {
+        return waitRequests(c, c.numbers.at(0));
     } else if (c.name == "quit") {
         quit_ = true;
     }

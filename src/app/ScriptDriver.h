@@ -41,6 +41,9 @@ private:
     int execute(const ScriptCommand& c);
     bool frames(int n);
     bool advanceSeconds(double seconds);
+    // Advances one frame, then frames until no web request is in flight; fails after
+    // `limitSeconds` of real time.
+    int waitRequests(const ScriptCommand& c, double limitSeconds);
     int fail(const ScriptCommand& c, const std::string& reason, int status = kExitFailed);
 
     engine::Engine& engine_;

@@ -376,8 +376,10 @@ GameObject* buildSettings(World& world, GameObject* canvas, MenuScene scene) {
                                         [settings](GameObject*) { settings->ToggleSymbols(); }, settings);
     settings->fullscreenSwitch = switchRow(world, p.window, "Fullscreen", "icon_fullscreen", "Fullscreen", -630,
                                            [settings](GameObject*) { settings->ToggleFullscreen(); }, settings);
+    settings->statisticsSwitch = switchRow(world, p.window, "UsageStatistics", "icon_statistics", "Usage statistics",
+                                           -780, [settings](GameObject*) { settings->ToggleStatistics(); }, settings);
     // The switches play the click through their operations.
-    for (const char* name : {"ColorSymbols", "Fullscreen"})
+    for (const char* name : {"ColorSymbols", "Fullscreen", "UsageStatistics"})
         if (GameObject* row = p.window->findChild(std::string(name) + "Row"))
             row->findChild(name)->getComponent<engine::Button>()->setPlaysClickSound(false);
     if (scene == MenuScene::Map)

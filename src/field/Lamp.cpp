@@ -16,7 +16,8 @@
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
 #include "flow/SoundBase.h"
-#include "services/Statistics.h"
+#include "services/StatisticConstant.h"
+#include "services/StatisticsManager.h"
 
 namespace field {
 
@@ -121,7 +122,8 @@ void Lamp::ApplyPower() {
 
 void Lamp::StatisticClickSuperBall(ItemColor itemColor) {
     const int level = world().engine().prefs().getInt("OpenLevel", 1);
-    services::Statistics::Send("main_func_env", superBallAction(itemColor), std::to_string(level));
+    services::StatisticsManager::Instance()->Send(services::StatisticConstant::MainFuncEnv::TYPE,
+                                                  superBallAction(itemColor), {std::to_string(level)});
 }
 
 }  // namespace field

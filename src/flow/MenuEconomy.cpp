@@ -1,11 +1,14 @@
 #include "flow/MenuEconomy.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "player/InitScript.h"
 #include "player/LevelEditorBase.h"
+#include "services/FirebaseManager.h"
+#include "services/StatisticsManager.h"
 
 namespace flow::economy {
 
@@ -37,14 +40,13 @@ void addLife(int n) {
 int failedCost() { return settings() ? settings()->FailedCost : player::LevelEditorBase::kDefaultFiveBallPrice; }
 int extraFailedMoves() { return settings() ? settings()->ExtraFailedMoves : 5; }
 int costIfRefill() { return settings() ? settings()->CostIfRefill : 12; }
-// Every boost costs the same; the remote configuration may change it once it is part of the game.
-int boostPrice() { return 6; }
+// Every boost costs the same: the remote configuration's current boost price.
+int boostPrice() { return services::FirebaseManager::Instance()->propBallPrice; }
 
 void report(std::string_view type, std::string_view action, std::initializer_list<int> values) {
-    // The statistics beacon is not part of the game yet: the event goes to the log.
-    std::string line = "event " + std::string(type) + " " + std::string(action);
-    for (int v : values) line += " " + std::to_string(v);
-    engine::Log::info(line);
+    std::vector<std::string> ext;
+    for (int v : values) ext.push_back(std::to_string(v));
+    services::StatisticsManager::Instance()->Send(type, action, ext);
 }
 
 }  // namespace flow::economy

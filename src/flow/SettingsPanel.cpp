@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "field/Ball.h"
 #include "flow/AnimationManager.h"
+#include "services/StatisticsManager.h"
 
 namespace flow {
 
@@ -42,6 +43,7 @@ void SettingsPanel::onEnable() { showMarkers(); }
 void SettingsPanel::showMarkers() {
     setMarker(symbolsSwitch.get(), !symbolsShown());
     setMarker(fullscreenSwitch.get(), !fullscreenOn());
+    setMarker(statisticsSwitch.get(), !services::StatisticsManager::enabled());
 }
 
 void SettingsPanel::ToggleSymbols() {
@@ -59,6 +61,12 @@ void SettingsPanel::ToggleFullscreen() {
     prefs().setInt(kFullscreenKey, on ? 1 : 0);
     prefs().flush();
     if (fullscreenSwitchFn()) fullscreenSwitchFn()(on);
+    showMarkers();
+}
+
+void SettingsPanel::ToggleStatistics() {
+    AnimationManager::playClick();
+    services::StatisticsManager::setEnabled(!services::StatisticsManager::enabled());
     showMarkers();
 }
 

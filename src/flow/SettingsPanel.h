@@ -1,8 +1,9 @@
 #pragma once
 // The settings panel's own switches, next to the sound and music switches: the colour symbols on
-// the balls and the fullscreen window. Both are kept in the preference store ("ColorSymbols",
-// 1 = shown, absent reads as shown; "Fullscreen", 1 = on, absent reads as off). Each switch has an
-// "off" marker (its first child) that shows while the setting is off.
+// the balls, the fullscreen window and the usage statistics. All are kept in the preference store
+// ("ColorSymbols", 1 = shown, absent reads as shown; "Fullscreen", 1 = on, absent reads as off;
+// "UsageStatistics", 1 = sent, absent reads as on). Each switch has an "off" marker (its first
+// child) that shows while the setting is off.
 
 #include <functional>
 
@@ -22,9 +23,11 @@ public:
 
     engine::Handle<engine::GameObject> symbolsSwitch;
     engine::Handle<engine::GameObject> fullscreenSwitch;
+    engine::Handle<engine::GameObject> statisticsSwitch;
 
     void ToggleSymbols();
     void ToggleFullscreen();
+    void ToggleStatistics();
 
     static bool symbolsShown();
     static bool fullscreenOn();

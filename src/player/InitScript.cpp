@@ -16,6 +16,7 @@
 #include "map/MapLevel.h"
 #include "player/DateText.h"
 #include "player/LevelEditorBase.h"
+#include "services/FirebaseManager.h"
 
 namespace player {
 
@@ -34,7 +35,7 @@ void InitScript::awake() {
     // 1.
     Instance = this;
     // 2. The settings object, once per run.
-    if (!LevelEditorBase::THIS) LevelEditorBase::Create();
+    if (!LevelEditorBase::THIS) LevelEditorBase::Create(services::FirebaseManager::Instance()->fiveBallPrice);
     // 3. The stored profile.
     RestLifeTimer = prefs().getFloat("RestLifeTimer");
     DateOfExit = prefs().getString("DateOfExit");

@@ -53,7 +53,7 @@ private:
     }
 
     void setAlpha(float a) {
-        if (background) background->setColor(engine::Color{0.12f, 0.1f, 0.16f, 0.88f * a});
+        if (background) background->setColor(engine::Color{0.16f, 0.1f, 0.27f, 0.92f * a});
         if (label) label->setColor(engine::Color{1, 1, 1, a});
     }
 
@@ -71,8 +71,8 @@ ToastOverlay* overlay(bool create) {
     world.keepAcrossLoads(&canvas->gameObject());
     auto* o = canvas->gameObject().addComponent<ToastOverlay>();
     engine::UiRect* box = engine::UiRect::create(world, "ToastBox", &canvas->gameObject());
-    box->setAnchors({0.08f, 0}, {0.92f, 0}).setPivot({0.5f, 0}).setSizeDelta({0, 170}).setAnchoredPosition({0, 220});
-    auto* bg = box->gameObject().addComponent<engine::Image>();
+    box->setAnchors({0.1f, 0}, {0.9f, 0}).setPivot({0.5f, 0}).setSizeDelta({0, 150}).setAnchoredPosition({0, 220});
+    auto* bg = box->gameObject().addComponent<engine::Image>("menus/toast");
     bg->setRaycastTarget(false);
     engine::UiRect* textRect = engine::UiRect::create(world, "ToastText", &box->gameObject());
     textRect->stretch(40, 16, 40, 16);

@@ -14,7 +14,7 @@ struct ScriptCase {
 TEST(Script, ChecksEveryLineBeforeRunning) {
     const ScriptCase cases[] = {
         {"wait 0.5\nframes 3\nuntil Playing 4\npress 1 -2\nmove 0 0\nrelease\nshoot 0.5 3\n"
-         "click Play\nkey escape\nscene game\ndump a.json\nscreenshot a.png\nexpect score >= 20\nquit\n", ""},
+         "click Play\nkey escape\nscene game\ndump a.json\nscreenshot a.png\nexpect score >= 20\nwait-requests 5\nquit\n", ""},
         {"# only a comment\n\n   \n", ""},
         {"wait 1 # trailing comment\n", ""},
         {"expect target.type == \"Rescue Pets\"\n", ""},
@@ -36,6 +36,8 @@ TEST(Script, ChecksEveryLineBeforeRunning) {
         {"shoot 1 b\n", "s.script:1: shoot needs world coordinates from -1000 to 1000, not \"b\""},
         {"expect score ~ 3\n", "s.script:1: unknown comparison \"~\" (use == != < <= > >=)"},
         {"quit now\n", "s.script:1: expected \"quit\""},
+        {"wait-requests\n", "s.script:1: expected \"wait-requests SECONDS\""},
+        {"wait-requests 0\n", "s.script:1: wait-requests needs a time limit > 0"},
     };
     for (const auto& c : cases) {
         const auto parsed = app::parseScript(c.source, "s.script");
@@ -89,7 +91,8 @@ TEST(Expect, ComparesNumbersAndTextByKind) {
 
 TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     const auto good = app::parseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/x", "--level", "3",
-                                             "--script", "s.script", "--size", "1080x1920", "--fullscreen"});
+                                             "--script", "s.script", "--size", "1080x1920", "--fullscreen",
+                                             "--config", "services.json"});
     ASSERT_EQ(good.error, "");
     EXPECT_TRUE(good.options.headless);
     EXPECT_EQ(good.options.seed, 42u);
@@ -97,10 +100,11 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(good.options.width, 1080);
     EXPECT_EQ(good.options.height, 1920);
     EXPECT_TRUE(good.options.fullscreen);
+    EXPECT_EQ(good.options.config, "services.json");
 
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"}, {"--seed", "-1"}, {"--level", "0"}, {"--level", "x"}, {"--size", "540"},
-        {"--size", "10x10"}, {"--bogus"}, {"--level", "2", "--level-file", "a.txt"},
+        {"--size", "10x10"}, {"--bogus"}, {"--level", "2", "--level-file", "a.txt"}, {"--config"},
     };
     for (const auto& args : bad) EXPECT_NE(app::parseCommandLine(args).error, "") << args[0];
 }

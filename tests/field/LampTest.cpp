@@ -16,6 +16,7 @@
 #include "field/Ball.h"
 #include "field/ShotFixture.h"
 #include "field/Lamp.h"
+#include "services/GameConfig.h"
 #include "field/LevelData.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
@@ -222,18 +223,26 @@ TEST_F(LampTest, UseIsReportedWithTheLampsColourAndTheOpenLevel) {
                          Case{ItemColor::YELLOW, "click_yellow_super_ball"}, Case{ItemColor::ORANGE, ""}})
         EXPECT_EQ(Lamp::superBallAction(c.color), c.action) << colorName(c.color);
 
+    // The beacon sends to a port where nothing listens; the address it builds is in the log.
+    services::ServicesConfig beacon;
+    beacon.statistics = "http://127.0.0.1:9/glimmerpop";
+    services::GameConfig::setRunServices(beacon);
     play(level("1/1/1/1"));
     std::vector<std::string> lines;
     engine::Log::setEnabled(true);
     const int sink = engine::Log::addSink([&lines](engine::LogLevel, std::string_view text) {
-        if (text.rfind("statistics:", 0) == 0) lines.emplace_back(text);
+        if (text.rfind("send statistic url ", 0) == 0) lines.emplace_back(text);
     });
     removed(ItemColor::YELLOW, 15);
     tap("LampTriple");
     tap("LampTriple");  // empty now: not reported again
     engine::Log::removeSink(sink);
+    services::GameConfig::setRunServices({});
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "statistics: main_func_env click_yellow_super_ball 3");
+    EXPECT_TRUE(lines[0].starts_with("send statistic url http://127.0.0.1:9/glimmerpop?action=click_yellow_super_ball&"))
+        << lines[0];
+    EXPECT_NE(lines[0].find("&type=main_func_env&"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("&ex1=3")) << lines[0];
 }
 
 }  // namespace

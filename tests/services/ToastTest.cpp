@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "engine/World.h"
@@ -32,6 +35,53 @@ TEST(ToastTest, ToastsShowInTurnForTheLongDuration) {
     eng.runFrames(211);
     EXPECT_TRUE(toast.toasts().empty());
     EXPECT_EQ(eng.world().find("ToastBox"), nullptr);  // hidden
+}
+
+}  // namespace
+}  // namespace services
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "support/HeadlessScreen.h"
+
+namespace services {
+namespace {
+
+// The toast is really drawn: a dark box with light text near the bottom of the screen, over the
+// game, gone again once its time is up. GLIMMER_TOAST_PNG keeps the frame for a look.
+TEST(ToastTest, ToastIsDrawnNearTheBottomOfTheScreen) {
+    testsupport::HeadlessScreen screen;
+    if (!screen.open()) GTEST_SKIP() << "no offscreen video";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const auto shot = [&](const char* name) {
+        screen.engine->frame();
+        const std::filesystem::path file = dir / (std::to_string(::getpid()) + name);
+        EXPECT_TRUE(screen.display.screenshot(file));
+        return file;
+    };
+    const auto before = shot("-before.png");
+    ToastUtil::Instance().showToast("Shared with your friends!");
+    screen.engine->runFrames(30);
+    const auto during = shot("-during.png");
+    if (const char* keep = std::getenv("GLIMMER_TOAST_PNG")) std::filesystem::copy_file(during, keep, std::filesystem::copy_options::overwrite_existing);
+    screen.engine->runFrames(220);
+    const auto after = shot("-after.png");
+    EXPECT_GT(testsupport::differingPixels(before, during), 20000);
+    EXPECT_EQ(testsupport::differingPixels(before, after), 0);
+    // The box sits in the lower part: the upper half did not change.
+    SDL_Surface* a = IMG_Load(before.c_str());
+    SDL_Surface* b = IMG_Load(during.c_str());
+    ASSERT_TRUE(a && b);
+    SDL_Rect top{0, 0, a->w, a->h / 2};
+    SDL_Surface* ta = SDL_CreateRGBSurfaceWithFormat(0, top.w, top.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* tb = SDL_CreateRGBSurfaceWithFormat(0, top.w, top.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_BlitSurface(a, &top, ta, nullptr);
+    SDL_BlitSurface(b, &top, tb, nullptr);
+    EXPECT_EQ(std::memcmp(ta->pixels, tb->pixels, static_cast<std::size_t>(ta->pitch) * static_cast<std::size_t>(ta->h)), 0);
+    for (SDL_Surface* s : {a, b, ta, tb}) SDL_FreeSurface(s);
+    for (const auto& f : {before, during, after}) std::filesystem::remove(f);
 }
 
 }  // namespace

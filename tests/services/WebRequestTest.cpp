@@ -290,6 +290,7 @@ TEST(WebRequestTest, SelfSignedCertificateIsRefused) {
     tls.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
     const int port = tls.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { tls.listen_after_bind(); });
+    while (!tls.is_running()) std::this_thread::yield();
     {
         engine::Engine eng;
         auto outcome = getText(eng, "https://127.0.0.1:" + std::to_string(port) + "/");

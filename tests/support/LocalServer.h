@@ -20,6 +20,8 @@ public:
         routes(server_);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() before the loop runs would be lost, and the join would wait forever.
+        while (!server_.is_running()) std::this_thread::yield();
     }
     ~LocalServer() {
         server_.stop();

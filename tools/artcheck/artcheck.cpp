@@ -67,7 +67,7 @@ constexpr std::array kRequired = std::to_array<Required>({
     {"icon_play", Kind::Glyph}, {"icon_settings", Kind::Glyph}, {"icon_back", Kind::Glyph},
     {"icon_restart", Kind::Glyph}, {"icon_map", Kind::Glyph}, {"icon_close", Kind::Glyph},
     {"icon_plus", Kind::Glyph}, {"icon_video", Kind::Glyph}, {"icon_symbols", Kind::Glyph},
-    {"icon_fullscreen", Kind::Glyph}, {"icon_aim", Kind::Glyph},
+    {"icon_fullscreen", Kind::Glyph}, {"icon_statistics", Kind::Glyph}, {"icon_aim", Kind::Glyph},
     {"icon_colorball", Kind::Glyph}, {"icon_switch", Kind::Glyph},
     {"icon_moreballs", Kind::Glyph}, {"icon_moves", Kind::Glyph}, {"icon_target", Kind::Glyph},
     {"icon_facebook_generic", Kind::Glyph}, {"icon_perfect", Kind::Sprite},
@@ -389,7 +389,7 @@ void iconsSheet(const std::string& out) {
     static const char* icons[] = {
         "icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off", "icon_pause",
         "icon_play", "icon_settings", "icon_back", "icon_restart", "icon_map", "icon_close",
-        "icon_plus", "icon_video", "icon_symbols", "icon_fullscreen", "icon_aim",
+        "icon_plus", "icon_video", "icon_symbols", "icon_fullscreen", "icon_statistics", "icon_aim",
         "icon_colorball", "icon_switch", "icon_moreballs", "icon_moves", "icon_target",
         "icon_facebook_generic", "icon_perfect"};
     sh.title("icons on button_round");
@@ -596,7 +596,7 @@ void overview(const std::string& out) {
     static const char* icons[] = {
         "icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off", "icon_pause",
         "icon_play", "icon_settings", "icon_back", "icon_restart", "icon_map", "icon_close",
-        "icon_plus", "icon_video", "icon_symbols", "icon_fullscreen", "icon_aim",
+        "icon_plus", "icon_video", "icon_symbols", "icon_fullscreen", "icon_statistics", "icon_aim",
         "icon_colorball", "icon_switch", "icon_moreballs", "icon_moves", "icon_target",
         "icon_facebook_generic"};
     for (auto n : icons) sh.cell({{"button_round", 60, 60}, {n, 44, 44}}, 64, 64, "");

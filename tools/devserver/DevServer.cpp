@@ -25,6 +25,8 @@ int DevServer::start() {
                                : (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
     if (port_ < 0) return -1;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop() that comes before the loop runs would be lost.
+    while (!server_->is_running()) std::this_thread::yield();
     return port_;
 }
 
@@ -38,10 +40,7 @@ std::string DevServer::baseUrl() const { return "http://127.0.0.1:" + std::to_st
 
 std::string DevServer::servicesJson() const {
     nlohmann::ordered_json j;
-    for (const auto& h : handlers_) {
-        if (h->name() == "statistics") j["statistics"] = baseUrl() + h->path();
-        if (h->name() == "remote config") j["remote_config"] = baseUrl() + h->path();
-    }
+    for (const auto& h : handlers_) j[h->servicesKey()] = baseUrl() + h->path();
     j["channel"] = "devserver";
     j["show_debug_log"] = true;
     return j.dump(2) + "\n";

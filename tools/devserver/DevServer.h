@@ -36,6 +36,8 @@ public:
     virtual std::string name() const = 0;
     // The path a client uses, relative to the server's base address ("/remote-config.json").
     virtual std::string path() const = 0;
+    // The key of the game's services file that takes the handler's address ("remote_config").
+    virtual std::string servicesKey() const = 0;
     // Adds the routes; called once, before the server listens.
     virtual void mount(httplib::Server& server) = 0;
 };

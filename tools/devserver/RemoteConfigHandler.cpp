@@ -27,6 +27,7 @@ public:
 
     std::string name() const override { return "remote config"; }
     std::string path() const override { return "/remote-config.json"; }
+    std::string servicesKey() const override { return "remote_config"; }
 
     void mount(httplib::Server& server) override {
         server.Get(path(), [this](const httplib::Request&, httplib::Response& res) {

@@ -37,6 +37,7 @@ public:
 
     std::string name() const override { return "statistics"; }
     std::string path() const override { return "/glimmerpop"; }
+    std::string servicesKey() const override { return "statistics"; }
 
     void mount(httplib::Server& server) override {
         server.Get(path(), [this](const httplib::Request& req, httplib::Response& res) {
