@@ -101,6 +101,7 @@ measure() {
   local rss gl; rss=$(rss_mb "$pid"); gl=$(gl_mapped "$pid")
   kill -TERM "$pid"
   wait "$pid" || true
+  [ -n "${PERF_WINDOW_KEEP:-}" ] && cp "$out" "$PERF_WINDOW_KEEP/$name.out"
   local cpu; cpu=$(awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * c / w }')
   # The game's own figures (with --frame-stats): launch times as wall-clock nanoseconds, frame
   # intervals while something moved.

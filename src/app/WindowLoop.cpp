@@ -19,10 +19,14 @@ void WindowLoop::run(const std::function<bool()>& pass, const std::function<bool
     bool rested = true;
     FrameStats::Nanoseconds deadline = FrameStats::steadyNow();
     while (!engine_.quitRequested()) {
+        const FrameStats::Nanoseconds began = FrameStats::steadyNow();
         if (!pass()) break;
         const bool drew = drewLastPass();
         const FrameStats::Nanoseconds now = FrameStats::steadyNow();
-        if (stats) stats->loopPass(now, drew, rested);
+        if (stats) {
+            stats->loopPass(began, drew, rested);
+            stats->passWork(now - began);
+        }
         quietPasses = drew || display_.hadEvents() ? 0 : quietPasses + 1;
         if (quietPasses >= config_.quietPassesBeforeRest) {
             const std::int64_t timerUs = engine_.realMicrosUntilNextTimer();

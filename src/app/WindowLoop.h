@@ -1,9 +1,10 @@
 #pragma once
 // The loop of a game played in a window. Frames are paced by the clock, not by the display's
 // vertical sync (which some drivers honour by spinning a core): a frame that drew runs the next
-// one a frame period after it began. When two passes in a row changed nothing on the screen and
-// no event came, the loop rests: it sleeps until an event arrives, a timed sequence is due, or a
-// quarter of a second has passed, whichever is first.
+// one a frame period after it began. When a pass changed nothing on the screen and no event came,
+// the loop rests: it sleeps until an event arrives, a timed sequence or a decoration's next step
+// is due, or a quarter of a second has passed, whichever is first. Whatever moves smoothly changes
+// the picture every frame (its position is not rounded), so it never lets the loop rest.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,7 @@ struct WindowLoopConfig {
     // still lands within a 60 Hz display's frame.
     std::int64_t framePeriodNs = 16000000;
     int restTimeoutMs = 250;
-    int quietPassesBeforeRest = 2;
+    int quietPassesBeforeRest = 1;
 };
 
 class WindowLoop {

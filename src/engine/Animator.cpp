@@ -162,9 +162,19 @@ void Animator::evaluate() {
         return;
     }
     float t = stateTime();
-    t = c->loop ? std::fmod(t, c->duration) : std::min(t, c->duration);
+    const float frameTime = c->loop ? std::fmod(t, c->duration) : std::min(t, c->duration);
+    if (c->loop) {
+        // Loops are the idle decoration (a bob, a breath): sampled in steps of a tenth of a
+        // second, so that a window with nothing else moving rests between the steps.
+        const std::int64_t elapsed = world().engine().timeUs() - startUs_;
+        const std::int64_t step = elapsed / kLoopStepUs;
+        world().engine().requestFrameAt(startUs_ + (step + 1) * kLoopStepUs);
+        t = std::fmod(static_cast<float>(static_cast<double>(step * kLoopStepUs) * 1e-6), c->duration);
+    } else {
+        t = std::min(t, c->duration);
+    }
     applyPose(c->poseAt(t));
-    updateFrame(*c, t);
+    updateFrame(*c, frameTime);
 }
 
 void Animator::updateFrame(const AnimationClip& c, float t) {

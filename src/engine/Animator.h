@@ -45,6 +45,9 @@ struct AnimationClip {
 
 class Animator final : public Component {
 public:
+    // Looping states are sampled at this step of game time; one-shots at every frame.
+    static constexpr std::int64_t kLoopStepUs = 100000;
+
     void addState(std::string name, AnimationClip clip);
     bool hasState(std::string_view name) const;
     // The looping state played when no flag selects one; empty = the rest pose.

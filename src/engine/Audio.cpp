@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kDummyBufferFrames = 8192;
+
 // The Audio that holds SDL_mixer's device; SDL_mixer is process-wide, so only one may.
 const void* s_deviceHolder = nullptr;
 
@@ -153,7 +155,10 @@ bool Audio::open(const AudioConfig& config) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         m.hintOverridden = true;
         std::string dummyError;
-        ok = m.tryOpen(config, dummyError);
+        // Nobody hears the dummy driver: a long buffer wakes its mixing thread far less often.
+        AudioConfig quiet = config;
+        quiet.bufferFrames = std::max(config.bufferFrames, kDummyBufferFrames);
+        ok = m.tryOpen(quiet, dummyError);
         if (ok)
             Log::warning("audio: no sound device (" + error + "); using the dummy driver");
         else

@@ -103,6 +103,7 @@ void Engine::runPhysicsSteps() {
 
 void Engine::frame() {
     advanceClock();
+    frameRequestUs_ = std::numeric_limits<std::int64_t>::max();
     scheduler_->setFrame(frame_, timeUs_);
     input_->beginFrame();
     runPhysicsSteps();
@@ -122,7 +123,7 @@ void Engine::frame() {
 
 std::int64_t Engine::realMicrosUntilNextTimer() const {
     constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-    const std::int64_t wake = scheduler_->nextWakeUs();
+    const std::int64_t wake = std::min(scheduler_->nextWakeUs(), frameRequestUs_);
     if (wake == kNever || timeScale_ <= 0) return kNever;
     return std::max<std::int64_t>(0, std::llround(static_cast<double>(wake - timeUs_) / static_cast<double>(timeScale_)));
 }

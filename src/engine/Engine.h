@@ -17,6 +17,7 @@
 // Headless runs use a virtual clock at exactly 60 frames a second, so a run is deterministic for a
 // given seed and input. Time is kept in integer microseconds.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -89,9 +90,12 @@ public:
     bool runUntil(const std::function<bool()>& done, float maxSeconds);
 
     void setRenderHook(std::function<void()> render) { render_ = std::move(render); }
-    // Real microseconds until the earliest timed sequence is due (game time over the time
-    // scale); INT64_MAX when none waits for seconds or time stands still.
+    // Real microseconds until the earliest timed sequence or requested wake-up is due (game time
+    // over the time scale); INT64_MAX when none is due or time stands still.
     std::int64_t realMicrosUntilNextTimer() const;
+    // Asks for a frame at game time `timeUs` (a decoration's next step): a window at rest wakes
+    // for it. Requests hold for the frame they are made in; ask again each frame.
+    void requestFrameAt(std::int64_t timeUs) { frameRequestUs_ = std::min(frameRequestUs_, timeUs); }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
@@ -122,6 +126,7 @@ private:
     std::int64_t fixedTimeUs_ = 0;
     std::int64_t physicsSteps_ = 0;
     std::uint64_t lastCounter_ = 0;
+    std::int64_t frameRequestUs_ = INT64_MAX;
     float timeScale_ = 1;
     bool inFixedStep_ = false;
     bool quit_ = false;

@@ -26,12 +26,14 @@ std::unordered_map<std::uint64_t, int> keyCounts(const std::vector<FramePiece>& 
     return counts;
 }
 
+// Adds the boxes of the pieces the other frame lacks; `kept` gets the keys of the others, in order.
 void addUnmatched(const std::vector<FramePiece>& pieces, std::unordered_map<std::uint64_t, int> others,
-                  const Box& screen, std::vector<Box>& boxes) {
+                  const Box& screen, std::vector<Box>& boxes, std::vector<std::uint64_t>& kept) {
     for (const FramePiece& p : pieces) {
         auto it = others.find(p.key);
         if (it != others.end() && it->second > 0) {
             --it->second;
+            kept.push_back(p.key);
             continue;
         }
         Box b{std::max(p.x0, screen.x0), std::max(p.y0, screen.y0), std::min(p.x1, screen.x1), std::min(p.y1, screen.y1)};
@@ -80,8 +82,12 @@ std::vector<PixelRect> changedRegions(const std::vector<FramePiece>& previous, c
                                       int width, int height, std::size_t maxRegions) {
     const Box screen{0, 0, width, height};
     std::vector<Box> boxes;
-    addUnmatched(current, keyCounts(previous), screen, boxes);
-    addUnmatched(previous, keyCounts(current), screen, boxes);
+    std::vector<std::uint64_t> keptNow, keptBefore;
+    addUnmatched(current, keyCounts(previous), screen, boxes, keptNow);
+    addUnmatched(previous, keyCounts(current), screen, boxes, keptBefore);
+    // Pieces in both frames but drawn in another order (one now over the other): rare enough to
+    // redraw everything rather than work out where they overlap.
+    if (keptNow != keptBefore) return {{0, 0, width, height}};
     merge(boxes, std::max<std::size_t>(1, maxRegions));
     std::vector<PixelRect> regions;
     for (const Box& b : boxes) regions.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});

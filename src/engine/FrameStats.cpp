@@ -29,20 +29,31 @@ void FrameStats::loopPass(Nanoseconds now, bool drew, bool rested) {
     // nothing new to show (the pointer paused), and a rest is no stutter either.
     if (rested || !drew) restedSinceDrawn_ = true;
     if (!drew) return;
-    if (drawn_++ == 0) firstFrameWall_ = wallClockNow();
-    if (!restedSinceDrawn_ && lastDrawn_ != 0) intervals_.push_back(static_cast<float>(now - lastDrawn_) * 1e-6f);
+    if (drawn_++ == 0) {
+        firstFrameWall_ = wallClockNow();
+        firstFrameSteady_ = now;
+    }
+    // The opening second loads and rasterises the scene's art: start-up, timed as such above.
+    const bool starting = now - firstFrameSteady_ < kStartNs;
+    if (!restedSinceDrawn_ && lastDrawn_ != 0 && !starting)
+        intervals_.push_back(static_cast<float>(now - lastDrawn_) * 1e-6f);
     lastDrawn_ = now;
     restedSinceDrawn_ = false;
 }
 
-double FrameStats::intervalPercentile(double q) const {
-    if (intervals_.empty()) return 0;
-    std::vector<float> sorted = intervals_;
+void FrameStats::passWork(Nanoseconds duration) { work_.push_back(static_cast<float>(duration) * 1e-6f); }
+
+namespace {
+double percentile(std::vector<float> sorted, double q) {
+    if (sorted.empty()) return 0;
     std::sort(sorted.begin(), sorted.end());
     // Nearest rank: the smallest value with at least q of the intervals at or below it.
     const auto rank = static_cast<std::size_t>(std::ceil(std::clamp(q, 0.0, 1.0) * static_cast<double>(sorted.size())));
     return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
+}  // namespace
+
+double FrameStats::intervalPercentile(double q) const { return percentile(intervals_, q); }
 
 void FrameStats::print(std::ostream& out) const {
     out << "frame-stats: window-shown-epoch-ns " << windowShownWall_ << '\n';
@@ -51,6 +62,8 @@ void FrameStats::print(std::ostream& out) const {
     out << std::fixed << std::setprecision(2) << "frame-stats: interval-ms n " << intervals_.size() << " p50 "
         << intervalPercentile(0.5) << " p90 " << intervalPercentile(0.9) << " p99 " << intervalPercentile(0.99)
         << " max " << intervalPercentile(1.0) << '\n';
+    out << "frame-stats: work-ms p50 " << percentile(work_, 0.5) << " p99 " << percentile(work_, 0.99) << " max "
+        << percentile(work_, 1.0) << '\n';
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ public:
     // One pass of the loop at steady time `now`; `drew` when it put a new picture on the screen,
     // `rested` when the loop slept for want of change since the previous pass.
     void loopPass(Nanoseconds now, bool drew, bool rested);
+    // How long the work of a pass took (its frame, without the loop's sleep).
+    void passWork(Nanoseconds duration);
 
     std::int64_t passes() const { return passes_; }
     std::int64_t drawnFrames() const { return drawn_; }
@@ -35,11 +37,14 @@ public:
 private:
     Nanoseconds windowShownWall_ = 0;
     Nanoseconds firstFrameWall_ = 0;
+    static constexpr Nanoseconds kStartNs = 1000000000;
+    Nanoseconds firstFrameSteady_ = 0;
     Nanoseconds lastDrawn_ = 0;
     bool restedSinceDrawn_ = true;  // a rest or an empty pass since the last drawn one
     std::int64_t passes_ = 0;
     std::int64_t drawn_ = 0;
     std::vector<float> intervals_;  // milliseconds
+    std::vector<float> work_;       // milliseconds
 };
 
 }  // namespace engine

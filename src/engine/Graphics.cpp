@@ -88,7 +88,6 @@ struct Graphics::Impl {
     std::vector<FramePiece> pieces;
     std::vector<SDL_Texture*> graveyard;  // textures dropped while commands may still use them
     SDL_Rect frameClip{0, 0, 0, 0};       // the region being replayed; w == 0: none
-    std::uint64_t previousKey = 0;
     std::uintptr_t nextSerial = 1;
 
     SDL_Texture* tagged(SDL_Texture* t) {
@@ -138,10 +137,7 @@ struct Graphics::Impl {
         key = mixBytes(key, c.angle);
         for (std::size_t i = 0; i < c.vertexCount; ++i) key = mixBytes(key, vertices[c.firstVertex + i]);
         if (c.kind == Command::Kind::Clip) key = mixBytes(key, c.clip);
-        // The key carries its predecessor's, so that two pieces trading places count as changed.
-        const std::uint64_t chained = mix(key, previousKey);
-        previousKey = key;
-        pieces.push_back({chained, static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+        pieces.push_back({key, static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
                           static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1});
         commands.push_back(c);
     }
@@ -633,7 +629,6 @@ void Graphics::beginRecording() {
     m.pieces.clear();
     for (SDL_Texture* t : m.graveyard) SDL_DestroyTexture(t);
     m.graveyard.clear();
-    m.previousKey = 0;
     m.recording = true;
 }
 

@@ -44,8 +44,8 @@ enum class FillMethod { Horizontal, Vertical, Radial };
 enum class SizeHint { Steady, Changing };
 enum class TextAlign { Left, Center, Right };
 
-// One recorded draw: its pixel bounds and a key of everything that decides its pixels (and those
-// of the draw before it). Two frames with the same pieces look the same.
+// One recorded draw: its pixel bounds and a key of everything that decides its pixels. Two frames
+// with the same pieces in the same order look the same.
 struct FramePiece {
     std::uint64_t key = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -97,6 +97,12 @@ protected:
         return engine.time() - start;
     }
 
+    // A loop is posed at the start of the step of game time it is in.
+    float loopSampleTime() const {
+        const float step = static_cast<float>(Animator::kLoopStepUs) * 1e-6f;
+        return std::floor(anim->stateTime() / step + 1e-4f) * step;
+    }
+
     Engine engine;
     GameObject* object = nullptr;
     Animator* anim = nullptr;
@@ -104,6 +110,27 @@ protected:
     const float restRotation = 10.0f;
     const Vec3 restScale{2.0f, 2.0f, 1.0f};
 };
+
+// A loop is idle decoration: its pose holds between steps, and each frame asks the engine for a
+// frame at the next step, so that a window at rest wakes exactly then.
+TEST_F(AnimatorTest, ALoopMovesInStepsAndAsksForAFrameAtTheNext) {
+    static_assert(Animator::kLoopStepUs == 100000, "the frames below are six of a 60 Hz clock");
+    anim->setBool("Idle", true);
+    engine.frame();  // the loop starts: its first step lasts this frame and the next five
+    ASSERT_EQ(anim->currentState(), "Idle");
+    const Vec3 first = object->localPosition();
+    for (int i = 0; i < 6; ++i) {
+        const std::int64_t untilNext = engine.realMicrosUntilNextTimer();
+        EXPECT_GT(untilNext, 0) << "frame " << i;
+        EXPECT_LE(untilNext, Animator::kLoopStepUs) << "frame " << i;
+        if (i < 5) {
+            engine.frame();
+            EXPECT_EQ(object->localPosition(), first) << "frame " << i << " is within the first step";
+        }
+    }
+    engine.frame();  // 100 ms after the start: the next step
+    EXPECT_NE(object->localPosition(), first);
+}
 
 TEST_F(AnimatorTest, WithoutStateTheObjectStaysAtRest) {
     engine.runFrames(10);
@@ -116,7 +143,7 @@ TEST_F(AnimatorTest, AFlagLoopsItsStateOnTopOfTheRestPose) {
     engine.runFrames(20);
     ASSERT_EQ(anim->currentState(), "Idle");
     const AnimationClip bob = clips::bob(0.25f, 1.0f);
-    const float t = std::fmod(anim->stateTime(), bob.duration);
+    const float t = std::fmod(loopSampleTime(), bob.duration);
     EXPECT_NEAR(object->localPosition().y, rest.y + bob.poseAt(t).offset.y, kEps);
     EXPECT_NE(object->localPosition().y, rest.y);
     EXPECT_EQ(object->localPosition().x, rest.x);
@@ -219,7 +246,7 @@ TEST_F(AnimatorTest, AnOutsideMoveSetsANewRestPose) {
     object->setLocalPosition(moved);
     engine.runFrames(7);
     const AnimationClip bob = clips::bob(0.25f, 1.0f);
-    EXPECT_NEAR(object->localPosition().y, moved.y + bob.poseAt(std::fmod(anim->stateTime(), 1.0f)).offset.y, kEps);
+    EXPECT_NEAR(object->localPosition().y, moved.y + bob.poseAt(std::fmod(loopSampleTime(), 1.0f)).offset.y, kEps);
     anim->setBool("Idle", false);
     engine.frame();
     EXPECT_EQ(object->localPosition(), moved);
