@@ -10,6 +10,7 @@
 #include "app/ScriptDriver.h"
 #include "content/GameScene.h"
 #include "content/Lamps.h"
+#include "content/LayoutCheck.h"
 #include "content/MapScene.h"
 #include "content/Menus.h"
 #include "content/Scenes.h"
@@ -169,6 +170,7 @@ int Game::run() {
     content::addMapSnapshotFields(snapshot, engine.world());
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
+    content::addLayoutSnapshotField(snapshot, engine.world());
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
