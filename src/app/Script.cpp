@@ -42,6 +42,8 @@ const std::map<std::string, Rule>& rules() {
         {"shoot", {2, 2, "shoot X Y"}},
         {"click", {1, 1, "click NAME"}},
         {"key", {1, 1, "key NAME"}},
+        {"hold", {2, 2, "hold NAME SECONDS"}},
+        {"wheel", {1, 1, "wheel NOTCHES"}},
         {"scene", {1, 1, "scene NAME"}},
         {"dump", {1, 1, "dump FILE"}},
         {"screenshot", {1, 1, "screenshot FILE"}},
@@ -55,6 +57,8 @@ const std::map<std::string, Rule>& rules() {
 std::string checkArguments(const ScriptCommand& c) {
     const auto& a = c.args;
     if (c.name == "wait" && (!isNumber(a[0]) || std::stod(a[0]) < 0)) return "wait needs a number of seconds >= 0";
+    if (c.name == "hold" && (!isNumber(a[1]) || std::stod(a[1]) < 0)) return "hold needs a number of seconds >= 0";
+    if (c.name == "wheel" && !isNumber(a[0])) return "wheel needs a number of notches";
     if (c.name == "frames" && !isCount(a[0])) return "frames needs a whole number >= 0";
     if (c.name == "until") {
         if (!flow::gameStateFromName(a[0])) return "unknown game state \"" + a[0] + "\"";

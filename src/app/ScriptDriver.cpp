@@ -95,6 +95,16 @@ engine::Pressable* visibleButton(engine::World& world, const std::string& name) 
     return best;
 }
 
+void ScriptDriver::key(const std::string& name, bool down) {
+    if (hooks_.key) {
+        hooks_.key(name, down);
+    } else if (down) {
+        engine_.input().keyDown(name);
+    } else {
+        engine_.input().keyUp(name);
+    }
+}
+
 int ScriptDriver::execute(const ScriptCommand& c) {
     const auto& a = c.args;
     auto& input = engine_.input();
@@ -135,8 +145,16 @@ int ScriptDriver::execute(const ScriptCommand& c) {
         button->press();
         frames(1);
     } else if (c.name == "key") {
-        input.keyDown(a[0]);
-        input.keyUp(a[0]);
+        key(a[0], true);
+        key(a[0], false);
+        frames(1);
+    } else if (c.name == "wheel") {
+        input.wheel(number(a[0]));
+        frames(1);
+    } else if (c.name == "hold") {
+        key(a[0], true);
+        advanceSeconds(std::stod(a[1]));
+        key(a[0], false);
         frames(1);
     } else if (c.name == "scene") {
         if (!engine_.world().hasScene(a[0])) return fail(c, "no scene named \"" + a[0] + "\"", kExitBadInput);

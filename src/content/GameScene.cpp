@@ -43,6 +43,7 @@
 #include "flow/AnimationManager.h"
 #include "flow/CharAnim.h"
 #include "flow/GameEvent.h"
+#include "flow/MenuManager.h"
 #include "flow/MusicPlayer.h"
 #include "flow/PreTutorial.h"
 #include "flow/Tutorial.h"
@@ -520,6 +521,18 @@ AimAngles launcherAimAngles(Vec2 pivot, float reach) {
     const float s = reach > 0 ? std::clamp(rise / reach, 0.0f, 0.98f) : 0.0f;
     const float min = std::asin(s) * 180.0f / 3.14159265f;
     return {std::max(min, 5.0f), 180.0f - std::max(min, 5.0f)};
+}
+
+bool keysAim(World& world) {
+    if (world.sceneName() != "game" || !field::mainscript::Instance || !flow::GameEvent::Instance) return false;
+    if (flow::GameEvent::GameStatus() != flow::GameState::Playing) return false;
+    const flow::MenuManager* menus = flow::MenuManager::Instance;
+    if (!menus) return true;
+    // The level's opening banner may still be fading out once play has begun; it takes no keys.
+    const engine::GameObject* opening = menus->PrePlayBanner.get();
+    for (const std::string& panel : menus->showingPanels())
+        if (!opening || panel != opening->name()) return false;
+    return true;
 }
 
 }  // namespace content
