@@ -10,6 +10,7 @@
 #include "app/WindowLoop.h"
 #include "content/GameScene.h"
 #include "content/Lamps.h"
+#include "content/LayoutCheck.h"
 #include "content/MapScene.h"
 #include "content/Menus.h"
 #include "content/Scenes.h"
@@ -23,6 +24,8 @@
 #include "engine/FrameStats.h"
 #include "engine/Engine.h"
 #include "engine/Graphics.h"
+#include "engine/KeyboardFocus.h"
+#include "engine/Pressable.h"
 #include "engine/PointerDevices.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -56,6 +59,11 @@ constexpr std::size_t kMaxLevelFileBytes = 256u << 10;
 void addEngineFields(engine::Snapshot& snapshot, engine::Engine& engine) {
     snapshot.setField("scene", [&engine] { return engine::Json(engine.world().sceneName()); });
     snapshot.setField("time", [&engine] { return engine::Json(engine.time()); });
+    // The keyboard's focus: the focused pressable's object while the focus frame shows.
+    snapshot.setField("focus", [] {
+        const engine::Pressable* p = engine::KeyboardFocus::shown() ? engine::KeyboardFocus::focused() : nullptr;
+        return p ? engine::Json(p->gameObject().name()) : engine::Json(nullptr);
+    });
 }
 
 // The window's focus and background events stand in for the phone's pause and focus.
@@ -234,6 +242,7 @@ int Game::run() {
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
     services::addServiceSnapshotFields(snapshot);
+    content::addLayoutSnapshotField(snapshot, engine.world());
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
@@ -271,8 +280,13 @@ int Game::run() {
                 prefs.flush();
             }
         }
-        // The keyboard and gamepad aim turns around the catapult of the game in play.
+        // The keys and the gamepad aim while a level is in play with no panel over it; otherwise
+        // they move the focus through the buttons.
         engine::PointerDevices& devices = display.pointerDevices();
+        const bool aiming = content::keysAim(engine.world());
+        devices.setAimEnabled(aiming, engine.input());
+        engine::KeyboardFocus::setEnabled(!aiming);
+        // The keyboard and gamepad aim turns around the catapult of the game in play.
         if (auto pivot = content::launcherPivot(engine.world()); pivot && devices.pivot() != *pivot) {
             devices.setPivot(*pivot);
             const content::AimAngles limits = content::launcherAimAngles(*pivot, devices.reach());
@@ -287,10 +301,14 @@ int Game::run() {
     if (runner_) {
         status = runner_(engine, runFrame);
     } else if (scripted) {
-        ScriptDriver driver(engine, snapshot, {runFrame, [&](const std::filesystem::path& f) {
-                                                   if (options_.headless) presenter.presentWhole();
-                                                   return display.screenshot(f);
-                                               }});
+        DriverHooks hooks;
+        hooks.runFrame = runFrame;
+        hooks.screenshot = [&](const std::filesystem::path& f) {
+            if (options_.headless) presenter.presentWhole();
+            return display.screenshot(f);
+        };
+        hooks.key = [&](const std::string& name, bool down) { display.pointerDevices().key(name, down, engine.input()); };
+        ScriptDriver driver(engine, snapshot, hooks);
         status = driver.run(script);
         if (status != kExitOk) std::cerr << driver.failure() << '\n';
     } else {

@@ -29,6 +29,8 @@ const std::map<std::string, Rule>& rules() {
         {"shoot", {2, 2, "shoot X Y"}},
         {"click", {1, 1, "click NAME"}},
         {"key", {1, 1, "key NAME"}},
+        {"hold", {2, 2, "hold NAME SECONDS"}},
+        {"wheel", {1, 1, "wheel NOTCHES"}},
         {"scene", {1, 1, "scene NAME"}},
         {"dump", {1, 1, "dump FILE"}},
         {"screenshot", {1, 1, "screenshot FILE"}},
@@ -65,6 +67,8 @@ std::string checkArguments(ScriptCommand& c) {
         if (reason.empty() && c.numbers[0] <= 0) reason = "wait-requests needs a time limit > 0";
         return reason;
     }
+    if (c.name == "hold") return number(1, 0, kMaxScriptSeconds, "a number of seconds");
+    if (c.name == "wheel") return number(0, -kMaxScriptWheelNotches, kMaxScriptWheelNotches, "a number of notches");
     if (c.name == "frames") {
         std::string reason = number(0, 0, kMaxScriptFrames, "a whole number of frames");
         if (reason.empty() && c.numbers[0] != static_cast<double>(static_cast<long>(c.numbers[0])))

@@ -26,6 +26,7 @@ inline constexpr std::size_t kMaxScriptBytes = 1u << 20;
 inline constexpr double kMaxScriptSeconds = 3600;    // wait and until
 inline constexpr double kMaxScriptFrames = 216000;   // an hour of frames
 inline constexpr double kMaxScriptCoordinate = 1000; // world units; the field is about 6 wide
+inline constexpr double kMaxScriptWheelNotches = 1000;  // wheel
 
 // A decimal number, finite and within [min, max]; nullopt for anything else. Throws nothing.
 std::optional<double> parseNumberInRange(std::string_view text, double min, double max);

@@ -116,6 +116,16 @@ int ScriptDriver::waitRequests(const ScriptCommand& c, double limitSeconds) {
     return kExitOk;
 }
 
+void ScriptDriver::key(const std::string& name, bool down) {
+    if (hooks_.key) {
+        hooks_.key(name, down);
+    } else if (down) {
+        engine_.input().keyDown(name);
+    } else {
+        engine_.input().keyUp(name);
+    }
+}
+
 int ScriptDriver::execute(const ScriptCommand& c) {
     const auto& a = c.args;
     auto& input = engine_.input();
@@ -156,8 +166,16 @@ int ScriptDriver::execute(const ScriptCommand& c) {
         button->press();
         frames(1);
     } else if (c.name == "key") {
-        input.keyDown(a[0]);
-        input.keyUp(a[0]);
+        key(a[0], true);
+        key(a[0], false);
+        frames(1);
+    } else if (c.name == "wheel") {
+        input.wheel(static_cast<float>(c.numbers.at(0)));
+        frames(1);
+    } else if (c.name == "hold") {
+        key(a[0], true);
+        advanceSeconds(c.numbers.at(0));
+        key(a[0], false);
         frames(1);
     } else if (c.name == "scene") {
         if (!engine_.world().hasScene(a[0])) return fail(c, "no scene named \"" + a[0] + "\"", kExitBadInput);

@@ -26,6 +26,9 @@ engine::Pressable* visibleButton(engine::World& world, const std::string& name);
 struct DriverHooks {
     std::function<bool()> runFrame;  // one whole frame; false when the window was closed
     std::function<bool(const std::filesystem::path&)> screenshot;
+    // A key going down or up as the keyboard would send it (so it aims on the field); without
+    // it, keys go straight to the input.
+    std::function<void(const std::string&, bool)> key{};
 };
 
 class ScriptDriver {
@@ -44,6 +47,7 @@ private:
     // Advances one frame, then frames until no web request is in flight; fails after
     // `limitSeconds` of real time.
     int waitRequests(const ScriptCommand& c, double limitSeconds);
+    void key(const std::string& name, bool down);
     int fail(const ScriptCommand& c, const std::string& reason, int status = kExitFailed);
 
     engine::Engine& engine_;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "content/GameHud.h"
+#include "content/FieldFrame.h"
+#include "content/GameLayout.h"
 #include "content/Lamps.h"
 #include "content/Menus.h"
 #include "engine/Animator.h"
@@ -41,6 +43,7 @@
 #include "flow/AnimationManager.h"
 #include "flow/CharAnim.h"
 #include "flow/GameEvent.h"
+#include "flow/MenuManager.h"
 #include "flow/MusicPlayer.h"
 #include "flow/PreTutorial.h"
 #include "flow/Tutorial.h"
@@ -62,7 +65,7 @@ constexpr float kCameraHalfHeight = 6.83f;  // a 9:16 screen shows the 11 column
 // The grid origin: cell (0, 0). Columns are centred on x 0 (even rows span -3.515..3.185, odd rows
 // -3.185..3.515); row 0 sits just under the head-up display.
 constexpr Vec3 kCreatorPosition{-3.515f, 4.7f, 0};
-constexpr float kTopBorderY = 5.2f;         // above 5.0 at rest: the first scroll counts the field's balls
+constexpr float kTopBorderY = GameLayout::kFieldTopWorld;  // above 5.0 at rest: the first scroll counts the field's balls
 constexpr float kGameOverLineY = -2.3f;
 constexpr Vec3 kCatapult{0, -4.45f, 0};
 constexpr Vec3 kFirst{-0.95f, -5.55f, 0};
@@ -71,6 +74,7 @@ constexpr Vec3 kSecond{-1.75f, -5.85f, 0};
 constexpr Vec3 kTargetStarGoal{2.9f, 6.1f, 0};
 // Just under the head-up band (230 of 1920 reference units).
 constexpr float kRemainLineY = 5.17f;
+constexpr Color kHudColor{0.16f, 0.08f, 0.36f, 0.94f};
 
 GameObject* sprite(World& world, const std::string& name, const std::string& art, Vec3 at, Vec2 size, int layer,
                    int order = 0, GameObject* parent = nullptr) {
@@ -125,12 +129,19 @@ void buildField(World& world) {
     creator->addComponent<field::creatorBall>();
 
     // Side walls, just outside the outermost balls; the aim line and the shots bounce off them.
-    GameObject* left = sprite(world, "LeftWall", "wall_side", {-3.93f, 0.2f, 0}, {0.22f, 13.0f}, engine::kLayerField);
-    GameObject* right = sprite(world, "RightWall", "wall_side", {3.93f, 0.2f, 0}, {0.22f, 13.0f}, engine::kLayerField);
-    right->getComponent<engine::SpriteRenderer>()->setFlipX(true);
-    for (GameObject* wall : {left, right}) {
+    // Their art is a child that the frame stretches from the top border to the view's bottom.
+    auto* frame = background->addComponent<FieldFrame>();
+    frame->background = background->getComponent<engine::SpriteRenderer>();
+    frame->wallTop = kTopBorderY;
+    for (float x : {-3.93f, 3.93f}) {
+        GameObject* wall = world.createObject(x < 0 ? "LeftWall" : "RightWall");
+        wall->setPosition({x, 0.2f, 0});
         wall->setLayer(field::DrawLine::kBorderLayer);
         wall->addComponent<engine::BoxCollider>(Vec2{0.22f, 13.0f})->setTrigger(true);
+        GameObject* art = sprite(world, "Art", "wall_side", {x, 0.2f, 0}, {0.22f, 13.0f}, engine::kLayerField, 0, wall);
+        auto* picture = art->getComponent<engine::SpriteRenderer>();
+        picture->setFlipX(x > 0);
+        (x < 0 ? frame->leftWall : frame->rightWall) = picture;
     }
     sprite(world, "GameOverLine", "game_over_line", {0, kGameOverLineY, 0}, {7.3f, 0.11f}, engine::kLayerField);
 
@@ -208,15 +219,31 @@ void buildHud(World& world, field::mainscript& ms) {
     engine::Canvas* canvas = engine::Canvas::create(world);
     GameObject* c = &canvas->gameObject();
     auto* hud = c->addComponent<GameHud>();
+    auto* layout = c->addComponent<HudLayout>();
 
+    // The band behind the display; the display's elements sit in two containers over it (a
+    // portrait screen) or in two side panels beside the field (a wide one), see HudLayout.
     engine::UiRect* top = rect(world, "TopBar", c);
-    top->topBand(230);
-    top->gameObject().addComponent<engine::Image>("", Color{0.16f, 0.08f, 0.36f, 0.94f});
-    GameObject* bar = &top->gameObject();
+    top->topBand(GameLayout::kBandHeight);
+    top->gameObject().addComponent<engine::Image>("", kHudColor);
+    layout->band = top;
+    auto container = [&](const char* name, const char* panelArt) {
+        engine::UiRect* r = rect(world, name, c);
+        r->topBand(GameLayout::kBandHeight);
+        r->gameObject().addComponent<engine::Image>(panelArt)->setEnabled(false);
+        return r;
+    };
+    engine::UiRect* leftBox = container("HudLeft", "hud/side_panel_left");
+    engine::UiRect* rightBox = container("HudRight", "hud/side_panel_right");
+    layout->left = leftBox;
+    layout->right = rightBox;
+    GameObject* bar = &leftBox->gameObject();
 
     // The level number after its caption.
     engine::UiRect* levelBox = rect(world, "LevelBox", bar);
     levelBox->anchored({0, 1}, {360, 64}, {40, -18});
+    // On a wide screen the level's title stands in the band over the field.
+    layout->addToBand(levelBox, {0.5f, 1}, {360, 64}, {-20, -80});
     engine::UiRect* caption = rect(world, "LevelCaption", &levelBox->gameObject());
     caption->anchored({0, 0.5f}, {190, 64}, {0, 0});
     label(world, "Text", &caption->gameObject(), "Level", 46)->setAlignment(engine::TextAlign::Right);
@@ -230,6 +257,7 @@ void buildHud(World& world, field::mainscript& ms) {
     // bar takes that value as its full width.
     engine::UiRect* progress = rect(world, "ProgressBar", bar);
     progress->anchored({0, 0.5f}, {360, 46}, {40, -6});
+    layout->add(progress, {0.5f, 1}, {360, 46}, {0, -80});
     progress->gameObject().addComponent<engine::Image>("bar_bg");
     auto* slider = progress->gameObject().addComponent<engine::Slider>();
     slider->setInteractable(false);
@@ -251,10 +279,12 @@ void buildHud(World& world, field::mainscript& ms) {
 
     engine::UiRect* scoreBox = rect(world, "ScoreBox", bar);
     scoreBox->anchored({0, 0}, {360, 60}, {40, 22});
+    layout->add(scoreBox, {0.5f, 1}, {360, 60}, {0, -150});
     label(world, "Score", &scoreBox->gameObject(), "0", 44)->gameObject().addComponent<field::Counter>();
 
     engine::UiRect* movesBadge = rect(world, "MovesBadge", bar);
     movesBadge->anchored({0.5f, 0.5f}, {170, 170}, {40, 14});
+    layout->add(movesBadge, {0.5f, 1}, {200, 200}, {0, -240});
     movesBadge->gameObject().addComponent<engine::Image>("button_round");
     engine::Text* movesText = label(world, "Moves", &movesBadge->gameObject(), "", 72);
     movesText->gameObject().addComponent<field::Counter>();
@@ -262,17 +292,19 @@ void buildHud(World& world, field::mainscript& ms) {
     movesText->gameObject().addComponent<engine::Animator>()->addState(field::Counter::kAlertState,
                                                                        engine::clips::pulse(1.22f, 0.6f));
     engine::UiRect* movesCaption = rect(world, "MovesCaption", bar);
-    movesCaption->anchored({0.5f, 0}, {200, 40}, {40, 8});
+    movesCaption->anchored({0.5f, 0}, {160, 40}, {40, 8});
+    layout->add(movesCaption, {0.5f, 1}, {160, 40}, {0, -450});
     label(world, "Text", &movesCaption->gameObject(), "MOVES", 30);
 
     // The goal: its icon (where rescued animals fly) and its count.
-    engine::UiRect* targetBox = rect(world, "TargetBox", bar);
-    targetBox->anchored({1, 0.5f}, {300, 140}, {-24, 0});
-    GameObject* icon = &rect(world, "TargetIcon", &targetBox->gameObject())->anchored({0, 0.5f}, {120, 120}, {60, 0}).gameObject();
+    engine::UiRect* targetBox = rect(world, "TargetBox", &rightBox->gameObject());
+    targetBox->anchored({1, 0.5f}, {290, 140}, {-24, 0});
+    layout->add(targetBox, {0.5f, 1}, {290, 140}, {-20, -50});
+    GameObject* icon = &rect(world, "TargetIcon", &targetBox->gameObject())->anchored({0, 0.5f}, {120, 120}, {50, 0}).gameObject();
     icon->addComponent<engine::Image>("target_star")->setPreserveAspect(true);
     icon->addComponent<field::TargetIcon>();
     engine::Text* targetText = label(world, "Target", &targetBox->gameObject(), "", 58);
-    targetText->gameObject().getComponent<engine::UiRect>()->stretch(130, 0, 0, 0);
+    targetText->gameObject().getComponent<engine::UiRect>()->stretch(120, 0, 0, 0);
     targetText->gameObject().addComponent<field::Counter>();
     hud->levelOnly = {&levelBox->gameObject(), &scoreBox->gameObject(), &movesBadge->gameObject(),
                       &targetBox->gameObject()};
@@ -293,6 +325,7 @@ void buildHud(World& world, field::mainscript& ms) {
     edgeLine->setColor(Color::rgba(240, 196, 90, 230));
     edgeLine->setSortingLayer(engine::kLayerForeground);
     edge->addComponent<field::RemainLine>()->line = edgeLine;
+    layout->edgeLine = edgeLine;
 
     banner(world, c, "LevelCleared", "Level cleared!");
     banner(world, c, "OutOfMoves", "Out of moves");
@@ -488,6 +521,18 @@ AimAngles launcherAimAngles(Vec2 pivot, float reach) {
     const float s = reach > 0 ? std::clamp(rise / reach, 0.0f, 0.98f) : 0.0f;
     const float min = std::asin(s) * 180.0f / 3.14159265f;
     return {std::max(min, 5.0f), 180.0f - std::max(min, 5.0f)};
+}
+
+bool keysAim(World& world) {
+    if (world.sceneName() != "game" || !field::mainscript::Instance || !flow::GameEvent::Instance) return false;
+    if (flow::GameEvent::GameStatus() != flow::GameState::Playing) return false;
+    const flow::MenuManager* menus = flow::MenuManager::Instance;
+    if (!menus) return true;
+    // The level's opening banner may still be fading out once play has begun; it takes no keys.
+    const engine::GameObject* opening = menus->PrePlayBanner.get();
+    for (const std::string& panel : menus->showingPanels())
+        if (!opening || panel != opening->name()) return false;
+    return true;
 }
 
 }  // namespace content

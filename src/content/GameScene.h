@@ -27,4 +27,8 @@ struct AimAngles {
 };
 AimAngles launcherAimAngles(engine::Vec2 pivot, float reach);
 
+// Whether the keys and the gamepad aim the launcher now: a level in play with no panel over it.
+// Otherwise they move the focus through the buttons.
+bool keysAim(engine::World& world);
+
 }  // namespace content

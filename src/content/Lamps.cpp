@@ -10,6 +10,7 @@
 
 #include "content/Lamps.h"
 
+#include "content/GameLayout.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -46,6 +47,9 @@ constexpr const char* kGroupName = "Lamps";
 // The centre of the block of lamps on the field, right of the launcher (world units), and how
 // many reference units of the canvas one world unit spans on a 9:16 screen.
 constexpr Vec2 kDockPoint{1.95f, -4.05f};
+// In a wide layout the lamps stand larger in the right side panel, under the goal and the pause.
+constexpr float kWideDockY = -3.0f;
+constexpr float kWideScale = 1.3f;
 constexpr float kReferenceUnitsPerWorldUnit = 1920.0f / (2.0f * 6.83f);
 // One lamp (reference units, the art's 128 x 160 proportions) and the gap between lamps.
 constexpr Vec2 kLampSize{96, 120};
@@ -89,11 +93,14 @@ private:
         const float k = canvas->scaleFactor();
         if (screen.y <= 0 || camera.halfHeight <= 0 || k <= 0) return;
         const float pixelsPerUnit = screen.y / (2.0f * camera.halfHeight);
-        const Vec2 pixel{screen.x * 0.5f + (kDockPoint.x - camera.center.x) * pixelsPerUnit,
-                         screen.y * 0.5f - (kDockPoint.y - camera.center.y) * pixelsPerUnit};
+        const std::optional<GameLayout> layout = currentGameLayout();
+        const bool wide = layout && layout->wide;
+        const Vec2 dock = wide ? Vec2{layout->panelCentreWorldX(1), kWideDockY} : kDockPoint;
+        const Vec2 pixel{screen.x * 0.5f + (dock.x - camera.center.x) * pixelsPerUnit,
+                         screen.y * 0.5f - (dock.y - camera.center.y) * pixelsPerUnit};
         r->setAnchors({0, 0}, {0, 0}).setPivot({0.5f, 0.5f});
         r->setAnchoredPosition({pixel.x / k, (screen.y - pixel.y) / k});
-        const float s = pixelsPerUnit / k / kReferenceUnitsPerWorldUnit;
+        const float s = pixelsPerUnit / k / kReferenceUnitsPerWorldUnit * (wide ? kWideScale : 1.0f);
         gameObject().setLocalScale({s, s, 1});
     }
 };

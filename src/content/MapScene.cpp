@@ -78,8 +78,33 @@ GameObject* sprite(World& world, const std::string& name, const std::string& art
     return o;
 }
 
-// Columns of background beside the map's own, mirrored, for windows wider than a phone.
+// Columns of background beside the map's own, for windows wider than a phone.
 constexpr int kSideColumns = 2;
+// The side columns' land: the same meadows and forest as the map, each tile with its pieces
+// scattered afresh (tools/mapscenery), so that nothing beside the map repeats or mirrors it. The
+// peaks of the last screen continue as their mirror image.
+constexpr int kSideVariants = 4;
+const char* const kSideTiles[2] = {"map/side_meadow", "map/side_forest"};
+
+std::string sideTile(int kind, int col, int row) {
+    if (kind >= 2) return kTiles[kind];
+    const int column = col < 0 ? col + kSideColumns : col + kSideColumns - 1;  // 0 .. 2 * kSideColumns - 1
+    const int variant = (column + row) % kSideVariants + 1;
+    return kSideTiles[kind] + std::to_string(variant);
+}
+
+// A window wider than tall shows more of the road: the camera steps back to this half-height.
+constexpr float kWideCameraHalfHeight = 8.6f;
+
+class WideMapZoom : public engine::Component {
+protected:
+    void awake() override { update(); }
+    void update() override {
+        const Vec2 screen = engine::Canvas::screenSize();
+        const bool wide = screen.x > screen.y;
+        world().engine().camera().halfHeight = wide ? kWideCameraHalfHeight : kCameraHalfHeight;
+    }
+};
 
 // Returns the side columns' tiles.
 std::vector<engine::Handle<GameObject>> buildBackground(World& world, float top) {
@@ -93,9 +118,11 @@ std::vector<engine::Handle<GameObject>> buildBackground(World& world, float top)
             const std::string name = col == 0 ? "Background" + std::to_string(i + 1)
                                               : "BackgroundSide" + std::to_string(i + 1) + "_" + std::to_string(col);
             // A hair of overlap keeps pixel rounding from opening seams between the tiles.
-            GameObject* tile = sprite(world, name, kTiles[kind], {static_cast<float>(col) * kTileSize.x, y, 0},
-                                      kTileSize + Vec2{0.1f, 0.06f}, engine::kLayerBackground, i);
-            if (col % 2 != 0) tile->getComponent<engine::SpriteRenderer>()->setFlipX(true);
+            GameObject* tile = sprite(world, name, col == 0 ? kTiles[kind] : sideTile(kind, col, i),
+                                      {static_cast<float>(col) * kTileSize.x, y, 0}, kTileSize + Vec2{0.1f, 0.06f},
+                                      engine::kLayerBackground, i);
+            // The peaks' range continues as its mirror image, which meets it at the seam.
+            if (kind == 2 && col % 2 != 0) tile->getComponent<engine::SpriteRenderer>()->setFlipX(true);
             if (col != 0) sides.emplace_back(tile);
         }
     }
@@ -356,6 +383,7 @@ void buildMapScene(World& world, int levelCount) {
     world.createObject(std::string(flow::MusicPlayer::kObjectName))->addComponent<flow::MusicPlayer>();
     GameObject* cameraObject = world.createObject("Main Camera");
     cameraObject->setTag("MainCamera");
+    cameraObject->addComponent<WideMapZoom>();
     auto* mapCamera = cameraObject->addComponent<map::MapCamera>();
     mapCamera->Bounds = {{-kTileSize.x / 2, kMapBottom}, {kTileSize.x / 2, top}};
     auto* fit = cameraObject->addComponent<FitBoundsToView>();

@@ -62,4 +62,10 @@ void Button::applyScale() {
     if (auto* r = gameObject().getComponent<UiRect>()) r->setFeedbackScale(scale_);
 }
 
+std::optional<Rect> Button::focusRect() const {
+    const UiRect* r = gameObject().getComponent<UiRect>();
+    if (!r || !r->canvas()) return std::nullopt;
+    return r->hitRect();
+}
+
 }  // namespace engine

@@ -36,6 +36,9 @@ public:
     static constexpr float kHoverScale = 1.04f;
     static constexpr float kPressedScale = 0.93f;
 
+    // Pressable: the focus frames the button's hit rectangle.
+    std::optional<Rect> focusRect() const override;
+
     // PointerHandler
     bool acceptsPointer() const override { return interactable_; }
     void onPointerDown(Vec2 screen) override;

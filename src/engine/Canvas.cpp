@@ -8,6 +8,7 @@
 #include "engine/Drawable.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/KeyboardFocus.h"
 #include "engine/UiRect.h"
 
 namespace engine {
@@ -160,6 +161,7 @@ void UiSystem::visit(Fn&& fn) const {
 
 void UiSystem::draw(Graphics& g) {
     visit([&g](const Visit& v) { v.element->draw(g, v.state); });
+    KeyboardFocus::draw(g, engine_.unscaledTime());
 }
 
 UiElement* UiSystem::raycast(Vec2 screen) const {
@@ -196,6 +198,7 @@ void UiSystem::process() {
         return;
     }
     const Vec2 at = pointerScreen();
+    KeyboardFocus::process(engine_.world(), in);
 
     // A release first: in a frame that both releases and presses, the release ends the old press.
     if (in.pointerReleasedThisFrame()) {

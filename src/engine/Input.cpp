@@ -8,8 +8,11 @@ void Input::pointerUp(PointerSource source) { queue_.push_back({Event::Up, posit
 void Input::keyDown(std::string key) { queue_.push_back({Event::KeyDown, {}, PointerSource::Keyboard, std::move(key)}); }
 void Input::keyUp(std::string key) { queue_.push_back({Event::KeyUp, {}, PointerSource::Keyboard, std::move(key)}); }
 
+void Input::wheel(float notches) { queue_.push_back({Event::Wheel, {notches, 0}, PointerSource::Mouse, {}}); }
+
 void Input::beginFrame() {
     pressed_ = released_ = false;
+    wheel_ = 0;
     pressedKeys_.clear();
     // A press and its release in one frame both count; the release of a press queued in the same
     // frame is kept for the next frame so that the press is seen as held for at least one frame.
@@ -43,6 +46,7 @@ void Input::beginFrame() {
                 heldKeys_.insert(e.key);
                 break;
             case Event::KeyUp: heldKeys_.erase(e.key); break;
+            case Event::Wheel: wheel_ += e.position.x; break;
         }
     }
     queue_ = std::move(later);

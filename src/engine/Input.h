@@ -23,6 +23,8 @@ public:
     void pointerUp(PointerSource source = PointerSource::Script);
     void keyDown(std::string key);
     void keyUp(std::string key);
+    // The mouse wheel turned by `notches` (positive away from the player: scroll up).
+    void wheel(float notches);
 
     // Applied by the engine at the start of a frame.
     void beginFrame();
@@ -32,6 +34,9 @@ public:
     bool pointerReleasedThisFrame() const { return released_; }
     Vec2 pointerPosition() const { return position_; }
     PointerSource pointerSource() const { return source_; }
+
+    // Wheel notches turned this frame.
+    float wheelThisFrame() const { return wheel_; }
 
     bool keyHeld(const std::string& key) const { return heldKeys_.count(key) > 0; }
     bool keyPressedThisFrame(const std::string& key) const { return pressedKeys_.count(key) > 0; }
@@ -47,14 +52,15 @@ public:
 
 private:
     struct Event {
-        enum Kind { Down, Move, Up, KeyDown, KeyUp } kind;
-        Vec2 position;
+        enum Kind { Down, Move, Up, KeyDown, KeyUp, Wheel } kind;
+        Vec2 position;  // for Wheel: the notches in x
         PointerSource source;
         std::string key;
     };
     std::vector<Event> queue_;
     bool held_ = false, pressed_ = false, released_ = false;
     bool pressOverInterface_ = false;
+    float wheel_ = 0;
     Vec2 position_{};
     PointerSource source_ = PointerSource::Mouse;
     std::set<std::string> heldKeys_, pressedKeys_;

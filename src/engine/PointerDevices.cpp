@@ -18,25 +18,21 @@ namespace {
 // Which device holds the pointer; the others are ignored until it lets go.
 enum class Owner { None, Mouse, Touch, Virtual };
 
-// Keys that swing the aim: +1 to the left (the angle grows), -1 to the right.
-int turnOfKey(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_LEFT: case SDLK_a: return 1;
-        case SDLK_RIGHT: case SDLK_d: return -1;
-        default: return 0;
-    }
+// Keys (by Input's names) that swing the aim: +1 to the left (the angle grows), -1 to the right.
+int turnOfKey(const std::string& key) {
+    if (key == "left" || key == "a") return 1;
+    if (key == "right" || key == "d") return -1;
+    return 0;
 }
 
 // Keys that nudge the aim: +1 towards straight up, -1 away from it.
-int nudgeOfKey(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_UP: case SDLK_w: return 1;
-        case SDLK_DOWN: case SDLK_s: return -1;
-        default: return 0;
-    }
+int nudgeOfKey(const std::string& key) {
+    if (key == "up" || key == "w") return 1;
+    if (key == "down" || key == "s") return -1;
+    return 0;
 }
 
-bool isFireKey(SDL_Keycode key) { return key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+bool isFireKey(const std::string& key) { return key == "space" || key == "return"; }
 
 // A stick axis in [-1, 1], zero inside the dead zone.
 float stickValue(Sint16 raw) {
@@ -70,7 +66,8 @@ struct PointerDevices::Impl {
     bool pendingRelease = false;  // a fire pressed the pointer; release it on the next frame
     int pendingUpdates = 0;
 
-    std::set<SDL_Keycode> heldTurnKeys, tappedTurnKeys;
+    bool aimEnabled = true;
+    std::set<std::string> heldTurnKeys, tappedTurnKeys;
     std::map<SDL_JoystickID, Pad> pads;
 
     float clampAngle(float a) const { return std::clamp(a, minAngle, maxAngle); }
@@ -183,6 +180,12 @@ struct PointerDevices::Impl {
                 if (owner == Owner::None || owner == Owner::Mouse)
                     input.pointerMove(at(e.motion.x, e.motion.y), PointerSource::Mouse);
                 return true;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+                const float notches = static_cast<float>(e.wheel.y);
+                input.wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+                return true;
+            }
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
                 if (owner == Owner::Mouse) {
@@ -226,22 +229,24 @@ struct PointerDevices::Impl {
     }
 
     bool handleKey(const SDL_Event& e, Input& input) {
-        const SDL_Keycode key = e.key.keysym.sym;
-        const std::string name = PointerDevices::keyName(key);
-        if (e.type == SDL_KEYDOWN) {
-            const bool repeat = e.key.repeat != 0;
+        key(PointerDevices::keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0, input);
+        return true;
+    }
+
+    void key(const std::string& name, bool down, bool repeat, Input& input) {
+        if (down) {
             if (!repeat) input.keyDown(name);
-            if (turnOfKey(key) != 0 && !repeat) {
-                heldTurnKeys.insert(key);
-                tappedTurnKeys.insert(key);
+            if (!aimEnabled) return;
+            if (turnOfKey(name) != 0 && !repeat) {
+                heldTurnKeys.insert(name);
+                tappedTurnKeys.insert(name);
             }
-            if (const int n = nudgeOfKey(key)) nudge(n, input, PointerSource::Keyboard);  // repeats nudge again
-            if (isFireKey(key) && !repeat) fire(input, PointerSource::Keyboard);
+            if (const int n = nudgeOfKey(name)) nudge(n, input, PointerSource::Keyboard);  // repeats nudge again
+            if (isFireKey(name) && !repeat) fire(input, PointerSource::Keyboard);
         } else {
             input.keyUp(name);
-            heldTurnKeys.erase(key);
+            heldTurnKeys.erase(name);
         }
-        return true;
     }
 
     bool handleController(const SDL_Event& e, Input& input) {
@@ -257,6 +262,7 @@ struct PointerDevices::Impl {
                     input.keyDown(PointerDevices::buttonName(button));
                 else
                     input.keyUp(PointerDevices::buttonName(button));
+                if (!aimEnabled) return true;  // the buttons navigate the panels instead
                 if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) {
                     pad.left = down;
                     pad.tappedLeft = pad.tappedLeft || down;
@@ -273,7 +279,8 @@ struct PointerDevices::Impl {
                 return true;
             }
             case SDL_CONTROLLERAXISMOTION:
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pads[e.caxis.which].stickX = stickValue(e.caxis.value);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX && aimEnabled)
+                    pads[e.caxis.which].stickX = stickValue(e.caxis.value);
                 return true;
             case SDL_CONTROLLERDEVICEREMAPPED: return true;
             default: return false;
@@ -283,7 +290,7 @@ struct PointerDevices::Impl {
     // How hard the keyboard and the pads turn the aim this frame: +1 full speed to the left.
     void turnThisFrame(float& keyboard, float& gamepad) {
         keyboard = 0;
-        for (SDL_Keycode key : {SDLK_LEFT, SDLK_a, SDLK_RIGHT, SDLK_d})
+        for (const char* key : {"left", "a", "right", "d"})
             if (heldTurnKeys.count(key) || tappedTurnKeys.count(key)) keyboard += static_cast<float>(turnOfKey(key));
         keyboard = std::clamp(keyboard, -1.0f, 1.0f);
         tappedTurnKeys.clear();
@@ -306,6 +313,7 @@ bool PointerDevices::handleEvent(const void* sdlEvent, Input& input, const Displ
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
         case SDL_MOUSEMOTION: return impl_->handleMouse(e, input, display);
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -340,6 +348,29 @@ void PointerDevices::update(float dt, Input& input) {
     s.angle = s.clampAngle(s.angle + turn * s.turnSpeed * std::max(dt, 0.0f));
     s.aimMoved(input, gamepad != 0 ? PointerSource::Gamepad : PointerSource::Keyboard);
 }
+
+void PointerDevices::key(const std::string& name, bool down, Input& input) { impl_->key(name, down, false, input); }
+
+void PointerDevices::setAimEnabled(bool on, Input& input) {
+    Impl& s = *impl_;
+    if (s.aimEnabled == on) return;
+    s.aimEnabled = on;
+    if (on) return;
+    // Whatever the aim held is let go without a shot mattering: the game no longer takes one.
+    if (s.owner == Owner::Virtual) {
+        input.pointerUp(s.virtualSource);
+        s.owner = Owner::None;
+        s.pendingRelease = false;
+    }
+    s.heldTurnKeys.clear();
+    s.tappedTurnKeys.clear();
+    for (auto& [id, pad] : s.pads) {
+        pad.left = pad.right = pad.tappedLeft = pad.tappedRight = false;
+        pad.stickX = 0;
+    }
+}
+
+bool PointerDevices::aimEnabled() const { return impl_->aimEnabled; }
 
 void PointerDevices::closeControllers() {
     const bool subsystem = SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0;

@@ -45,6 +45,14 @@ public:
     // nothing fires on an alt-tab) but not consumed.
     bool handleEvent(const void* sdlEvent, Input& input, const Display& display);
 
+    // A key by Input's name, as a keyboard event would bring it (the scripted driver's keys).
+    void key(const std::string& name, bool down, Input& input);
+    // Whether the keys, the d-pad, the stick and the A button aim and fire (while a level is in
+    // play) or only reach Input as keys (the panels' focus takes them). Switching it off lets go
+    // of a held aim.
+    void setAimEnabled(bool on, Input& input);
+    bool aimEnabled() const;
+
     // Once per frame, before Engine::frame(): swings the aim by the held keys and the stick over
     // `dt` seconds, and completes a fire that had no aim held.
     void update(float dt, Input& input);

@@ -6,6 +6,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "field/LevelData.h"
+#include "field/TargetIcon.h"
 #include "flow/GameEvent.h"
 
 namespace field {
@@ -43,6 +44,8 @@ void SmoothMove::start() {
 engine::Task SmoothMove::Fly() {
     engine::Engine& eng = world().engine();
     const engine::Vec3 from = gameObject().position();
+    // The goal icon's marker, where the display has put it on this screen.
+    if (engine::GameObject* marker = world().find(TargetIcon::kMarkerName)) targetPos = marker->position();
     const float speed = eng.random().range(0.4f, 0.6f);
     const float startTime = eng.time();
     for (;;) {

@@ -7,6 +7,7 @@
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/KeyboardFocus.h"
 
 namespace map {
 
@@ -105,6 +106,28 @@ void MapCamera::update() {
     }
 }
 
-void MapCamera::lateUpdate() { SetPosition(camera().center); }
+void MapCamera::scrollByWheelAndKeys() {
+    const engine::Input& in = world().engine().input();
+    const engine::UiSystem* ui = engine::UiSystem::instance();
+    const Vec2 middle = engine::Canvas::screenSize() * 0.5f;
+    // A panel over the map takes the wheel and the keys.
+    if (ui && ui->isOverInterface(middle)) return;
+    float dy = 0;
+    if (in.wheelThisFrame() != 0 && !in.isPointerOverInterface()) dy += in.wheelThisFrame() * kWheelStep;
+    if (in.keyPressedThisFrame("pageup")) dy += halfHeight() * 1.6f;
+    if (in.keyPressedThisFrame("pagedown")) dy -= halfHeight() * 1.6f;
+    // An arrow with no button to move the focus to scrolls on along the road.
+    dy += engine::KeyboardFocus::unhandledDirection().y * kArrowStep;
+    if (dy != 0) {
+        deltaV = {};
+        SetPosition(camera().center + Vec2{0, dy});
+    }
+}
+
+void MapCamera::lateUpdate() {
+    // After the updates: the focus has seen this frame's arrows.
+    scrollByWheelAndKeys();
+    SetPosition(camera().center);
+}
 
 }  // namespace map

@@ -56,6 +56,9 @@ public:
     float dragDistance() const { return dragDistance_; }
     bool wasDrag() const;
     static constexpr float kClickSlop = 0.025f;  // of the screen height
+    // World units a wheel notch and an arrow key scroll the map.
+    static constexpr float kWheelStep = 1.2f;
+    static constexpr float kArrowStep = 2.0f;
 
 protected:
     void awake() override;
@@ -65,6 +68,8 @@ protected:
 
 private:
     engine::Camera& camera() const;
+    // The mouse wheel, Page Up / Page Down, and the arrows the focus had no use for.
+    void scrollByWheelAndKeys();
 
     engine::Vec2 _prevPosition{};
     engine::Vec2 lastPointerWorld_{};

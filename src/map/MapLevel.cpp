@@ -1,5 +1,9 @@
 #include "map/MapLevel.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -61,6 +65,26 @@ void MapLevel::restoreScale() {
 }
 
 void MapLevel::press() { click(); }
+
+std::optional<engine::Rect> MapLevel::focusRect() const {
+    engine::Graphics* g = engine::Canvas::graphics();
+    if (IsLocked || !g) return std::nullopt;
+    const engine::Vec3 s = gameObject().lossyScale();
+    const float r = HitRadius * std::max(std::abs(s.x), std::abs(s.y));
+    const engine::Vec2 centre = gameObject().position().xy();
+    const engine::Vec2 a = g->worldToScreen(centre + engine::Vec2{-r, r});
+    const engine::Vec2 b = g->worldToScreen(centre + engine::Vec2{r, -r});
+    return engine::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+int MapLevel::focusPriority() const {
+    const LevelsMap* map = LevelsMap::_instance;
+    return map && map->CharacterLevel.get() == this ? 1 : 0;
+}
+
+void MapLevel::onFocused() {
+    if (MapCamera* camera = MapCamera::Instance) camera->SetPosition(gameObject().position().xy());
+}
 
 void MapLevel::click() {
     restoreScale();

@@ -46,6 +46,12 @@ public:
 
     // Pressable: the scripted driver's click.
     void press() override;
+    // The keyboard's focus: open levels take it, the character's level first; the map scrolls to
+    // the focused one.
+    std::optional<engine::Rect> focusRect() const override;
+    bool inWorld() const override { return true; }
+    int focusPriority() const override;
+    void onFocused() override;
     bool contains(engine::Vec2 world) const;
 
 protected:
