@@ -35,7 +35,7 @@ for t in "${targets[@]}"; do
   parallel=()
   [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
   echo "fuzz: $t (${FUZZ_RUNS:+$FUZZ_RUNS runs}${FUZZ_RUNS:-$seconds s}, $jobs process(es))" >&2
-  "$dir/$t" "${limit[@]}" "${parallel[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
+  "$dir/tests/fuzz/$t" "${limit[@]}" "${parallel[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/$t-" "$corpus" "tests/fuzz/corpus/$t" >&2
 done
 echo "fuzz: no crash, hang or sanitizer report in ${targets[*]}" >&2

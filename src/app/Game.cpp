@@ -11,6 +11,7 @@
 #include "content/Lamps.h"
 #include "content/MapScene.h"
 #include "content/Menus.h"
+#include "content/SaveNotice.h"
 #include "content/Scenes.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
@@ -127,6 +128,8 @@ int Game::run() {
     const std::filesystem::path dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    // The player's own folder: the store and the log are nobody else's to read.
+    std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
 
     engine::EngineConfig config;
     config.virtualClock = options_.headless || scripted || runner_;
@@ -190,6 +193,7 @@ int Game::run() {
     content::addMapSnapshotFields(snapshot, engine.world());
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
+    content::addSaveNoticeSnapshotField(snapshot, engine.world());
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
