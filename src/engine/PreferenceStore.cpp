@@ -136,11 +136,14 @@ void makeOwnerOnly(const fs::path& file) {
     for (const char* suffix : {"-wal", "-shm"}) ::chmod((file.string() + suffix).c_str(), 0600);
 }
 
+// ":memory:" (and SQLite's other special names) are no files: nothing is created or checked on disk.
+bool isInMemory(const fs::path& file) { return file.native().starts_with(":"); }
+
 MaybeFailure openFile(const fs::path& file, Db& db) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) return OpenFailure{"cannot create its folder: " + ec.message(), false};
-    makeOwnerOnly(file);
+    if (!isInMemory(file)) makeOwnerOnly(file);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
@@ -240,7 +243,7 @@ MaybeFailure openConnection(const fs::path& file, Connection& c, ValueMap& value
     // A file that exists but holds nothing (cut to zero by a full disk or a failed copy) would
     // pass for a first start: the player's progress would vanish without a word.
     std::error_code ec;
-    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec) {
+    if (!isInMemory(file) && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec) {
         const fs::path wal = file.string() + "-wal";
         if (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0) return OpenFailure{"the file is empty", true};
     }
@@ -314,7 +317,7 @@ struct PreferenceStore::Impl {
 
     void open() {
         MaybeFailure f = connect();
-        if (f && f->damaged) f = replaceDamaged(*f);
+        if (f && f->damaged && !isInMemory(file)) f = replaceDamaged(*f);
         if (f && !f->damaged && openReadOnly(*f)) return;
         if (f) {
             condition.memoryOnly = true;
