@@ -414,6 +414,21 @@ TEST_F(PreferenceStoreTest, TheFileIsTheOwnersOnly) {
         EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << f;
 }
 
+TEST_F(PreferenceStoreTest, AStoreInMemoryLeavesNoFile) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());
+    {
+        PreferenceStore store(":memory:");
+        store.setInt("lives", 3);
+        store.flush();
+        EXPECT_FALSE(store.condition().damaged);
+    }
+    PreferenceStore again(":memory:");
+    EXPECT_FALSE(again.condition().damaged);
+    fs::current_path(before);
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
 TEST_F(PreferenceStoreTest, NumbersAreReadWhateverTheirStoredType) {
     PreferenceStore store(":memory:");
     store.setInt("i", 3);
