@@ -64,8 +64,9 @@ void InitScript::awake() {
         prefs().flush();
     }
     // 6. Volumes.
-    if (flow::MusicPlayer* music = sceneMusic(world())) music->setVolume(prefs().getFloat("Music"));
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->setVolume(static_cast<float>(prefs().getInt("Sound")));
+    if (flow::MusicPlayer* music = sceneMusic(world())) music->setVolume(savedFloat(prefs(), "Music", 0, 0, 1));
+    if (flow::SoundBase* bank = flow::SoundBase::Instance)
+        bank->setVolume(static_cast<float>(savedInt(prefs(), "Sound", 0, 0, 1)));
     // The display paces frames to its refresh (60 a second on the virtual clock), so there is no
     // frame rate to set here.
 }

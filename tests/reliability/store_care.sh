@@ -27,7 +27,8 @@ run "$data" 'frames 2\n' || fail "first start"
 sql "$data" "INSERT OR REPLACE INTO prefs VALUES
   ('Lifes', 0, -5), ('RestLifeTimer', 1, 1e30), ('DateOfExit', 2, '3000-01-01T00:00:00'),
   ('Level.001.StarsCount', 2, '3'), ('Score1', 0, 900), ('OpenLevel', 0, 2147483647),
-  ('Gems', 0, 2147483647), ('Strange', 7, 1), ('Level.002.StarsCount', 0, 'two');"
+  ('Gems', 0, 2147483647), ('Strange', 7, 1), ('Level.002.StarsCount', 0, 'two'),
+  ('Music', 1, 1e30), ('Sound', 0, -7);"
 # Lives clamped to 0, a sane countdown, level 2 open from a star count stored as text, the chosen
 # level past the last one back at 1.
 run "$data" "frames 3\ndump $work/damaged.json\nscreenshot $work/damaged.png
