@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool
   desktop-file-utils appstream dpkg-dev xauth sqlite3
+  clang libfuzzer-14-dev
 )
 
 missing=()

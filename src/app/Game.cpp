@@ -13,6 +13,7 @@
 #include "content/LayoutCheck.h"
 #include "content/MapScene.h"
 #include "content/Menus.h"
+#include "content/SaveNotice.h"
 #include "content/Scenes.h"
 #include "engine/ArtCache.h"
 #include "engine/Audio.h"
@@ -162,6 +163,8 @@ int Game::run() {
     const std::filesystem::path dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    // The player's own folder: the store and the log are nobody else's to read.
+    std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
 
     engine::EngineConfig config;
     config.virtualClock = options_.headless || scripted || runner_;
@@ -243,6 +246,7 @@ int Game::run() {
     content::addMenuSnapshotFields(snapshot);
     services::addServiceSnapshotFields(snapshot);
     content::addLayoutSnapshotField(snapshot, engine.world());
+    content::addSaveNoticeSnapshotField(snapshot, engine.world());
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;

@@ -1,6 +1,7 @@
 #include "content/MapScene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "map/WaypointsMover.h"
 #include "player/InitScript.h"
 #include "player/LIFESAddCounter.h"
+#include "player/SavedValues.h"
 
 namespace content {
 
@@ -350,6 +352,7 @@ engine::Task walkAfterAMoment(int to) {
 void walkToANewlyOpenedLevel(World& world, map::LevelsMap& levelsMap) {
     engine::PreferenceStore& prefs = world.engine().prefs();
     const int won = prefs.getInt("OpenLevel", 0);
+    if (won < 1 || won == INT_MAX) return;
     map::MapLevel* from = levelsMap.GetLevel(won);
     map::MapLevel* to = levelsMap.GetLevel(won + 1);
     map::WaypointsMover* mover = levelsMap.waypointsMover.get();
@@ -457,7 +460,7 @@ void addMapSnapshotFields(engine::Snapshot& snapshot, World& world) {
             e["number"] = l->Number;
             e["locked"] = l->IsLocked;
             e["stars"] = l->StarsCount;
-            e["score"] = prefs.getInt(flow::scoreKey(l->Number));
+            e["score"] = player::savedScore(prefs, l->Number);
             levels.push_back(std::move(e));
             if (!l->IsLocked) open = std::max(open, l->Number);
         }

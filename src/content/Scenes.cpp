@@ -2,6 +2,7 @@
 
 #include "content/GameScene.h"
 #include "content/MapScene.h"
+#include "content/SaveNotice.h"
 #include "content/Showcase.h"
 #include "engine/World.h"
 #include "flow/SoundBase.h"
@@ -10,6 +11,7 @@ namespace content {
 
 void createPersistentObjects(engine::World& world) {
     world.createObject("SoundBase")->addComponent<flow::SoundBase>();
+    createSaveNotice(world);
 }
 
 void registerScenes(engine::World& world) {

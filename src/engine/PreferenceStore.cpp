@@ -1,7 +1,12 @@
 #include "engine/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -11,15 +16,15 @@
 #include <variant>
 
 #include "engine/Log.h"
+#include "engine/PreferenceRows.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The variant index is the kind stored in the table: 0 int, 1 float, 2 string.
-using Value = std::variant<int, float, std::string>;
-using ValueMap = std::map<std::string, Value, std::less<>>;
+using Value = StoredValue;
+using ValueMap = StoredValues;
 
 constexpr int kSchemaVersion = 1;
 constexpr const char* kCreateSchema =
@@ -121,32 +126,47 @@ int bindValue(sqlite3_stmt* s, const Value& value) {
     return sqlite3_bind_text64(s, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-std::optional<Value> readValue(sqlite3_stmt* s) {
-    switch (sqlite3_column_int(s, 1)) {
-        case 0:
-            return Value(std::in_place_index<0>, sqlite3_column_int(s, 2));
-        case 1:
-            // SQLite stores a NaN as NULL.
-            if (sqlite3_column_type(s, 2) == SQLITE_NULL)
-                return Value(std::in_place_index<1>, std::numeric_limits<float>::quiet_NaN());
-            return Value(std::in_place_index<1>, static_cast<float>(sqlite3_column_double(s, 2)));
-        case 2:
-            return Value(std::in_place_index<2>, columnText(s, 2));
-        default:
-            return std::nullopt;
-    }
+// The store is the player's own: the file (and with it the write-ahead log and shared-memory files,
+// which SQLite creates with the file's mode) is readable by its owner only.
+void makeOwnerOnly(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) ::chmod((file.string() + suffix).c_str(), 0600);
 }
+
+// ":memory:" (and SQLite's other special names) are no files: nothing is created or checked on disk.
+bool isInMemory(const fs::path& file) { return file.native().starts_with(":"); }
 
 MaybeFailure openFile(const fs::path& file, Db& db) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) return OpenFailure{"cannot create its folder: " + ec.message(), false};
+    if (!isInMemory(file)) makeOwnerOnly(file);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return failure(raw, rc, "opening");
     sqlite3_busy_timeout(raw, 1000);
     return std::nullopt;
+}
+
+// A store that cannot be written (a read-only folder or file system) is still read: first as it
+// is, then, when even a reader cannot create its shared-memory file there, as an unchanging file.
+MaybeFailure openForReading(const fs::path& file, Db& db) {
+    for (const std::string& uri : {"file:" + file.string() + "?mode=ro", "file:" + file.string() + "?immutable=1"}) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        db.reset(raw);
+        if (rc == SQLITE_OK) {
+            std::string verdict;
+            rc = queryText(raw, "PRAGMA quick_check", verdict);
+            if (rc == SQLITE_OK) return std::nullopt;
+        }
+        if (uri.ends_with("immutable=1")) return failure(raw, rc, "opening for reading");
+    }
+    return OpenFailure{"opening for reading failed", false};
 }
 
 MaybeFailure configure(sqlite3* db) {
@@ -208,21 +228,25 @@ MaybeFailure prepareStatements(Connection& c) {
     return std::nullopt;
 }
 
+// Loads every row. Rows that cannot be read make the file damaged; what could be read is kept in
+// `values` all the same, for the salvage.
 MaybeFailure loadValues(sqlite3* db, ValueMap& values) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &raw, nullptr);
-    Statement select(raw);
-    if (rc != SQLITE_OK) return failure(db, rc, "reading preferences");
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        std::optional<Value> value = readValue(raw);
-        if (!value) return OpenFailure{"a value of unknown type", true};
-        values.insert_or_assign(columnText(raw, 0), std::move(*value));
-    }
-    if (rc != SQLITE_DONE) return failure(db, rc, "reading preferences");
+    RowRead read = readPreferenceRows(db);
+    values = std::move(read.values);
+    if (!read.complete) return OpenFailure{"reading preferences: " + read.reason, true};
+    if (read.unreadable > 0)
+        return OpenFailure{std::to_string(read.unreadable) + " value(s) that cannot be read", true};
     return std::nullopt;
 }
 
 MaybeFailure openConnection(const fs::path& file, Connection& c, ValueMap& values) {
+    // A file that exists but holds nothing (cut to zero by a full disk or a failed copy) would
+    // pass for a first start: the player's progress would vanish without a word.
+    std::error_code ec;
+    if (!isInMemory(file) && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec) {
+        const fs::path wal = file.string() + "-wal";
+        if (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0) return OpenFailure{"the file is empty", true};
+    }
     // Everything is checked before the first write, so a file that is not ours stays untouched.
     if (auto f = openFile(file, c.db)) return f;
     sqlite3* db = c.db.get();
@@ -276,6 +300,8 @@ fs::path moveAside(const fs::path& file, std::error_code& ec) {
 struct PreferenceStore::Impl {
     fs::path file;
     ValueMap values;
+    ValueMap salvaged;  // what a failed open could still read
+    Condition condition;
     Connection connection;  // no database when the store lives in memory only
     bool needsRewrite = false;  // a write failed: the next flush writes the whole map again
     bool failing = false;       // a write failure was logged and nothing has succeeded since
@@ -291,29 +317,75 @@ struct PreferenceStore::Impl {
 
     void open() {
         MaybeFailure f = connect();
-        if (f && f->damaged) f = replaceDamaged(*f);
-        if (f)
+        if (f && f->damaged && !isInMemory(file)) f = replaceDamaged(*f);
+        if (f && !f->damaged && openReadOnly(*f)) return;
+        if (f) {
+            condition.memoryOnly = true;
             Log::warning("preference store " + file.string() + " cannot be used (" + f->reason +
                          "); keeping preferences in memory only");
+        }
     }
 
     // Either opens and loads everything, or leaves the store closed and empty.
     MaybeFailure connect() {
         Connection c;
         ValueMap loaded;
-        if (MaybeFailure f = openConnection(file, c, loaded)) return f;
+        MaybeFailure f = openConnection(file, c, loaded);
+        salvaged = std::move(loaded);
+        if (f) return f;
         connection = std::move(c);
-        values = std::move(loaded);
+        values = std::move(salvaged);
+        salvaged.clear();
         return std::nullopt;
     }
 
+    // The file cannot be trusted: what can still be read is kept, the file itself is kept beside
+    // the store for a report, and a fresh store starts with the values that were saved.
     MaybeFailure replaceDamaged(const OpenFailure& damage) {
+        ValueMap rescued = std::move(salvaged);
+        std::size_t unreadable = 0;
+        if (rescued.empty()) {
+            // Read without any check first: whatever rows the damaged file still gives are kept.
+            sqlite3* raw = nullptr;
+            const std::string uri = "file:" + file.string() + "?mode=ro";
+            Db db;
+            if (sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+                db.reset(raw);
+                RowRead read = readPreferenceRows(raw);
+                rescued = std::move(read.values);
+                unreadable = read.unreadable;
+            } else {
+                db.reset(raw);
+            }
+        }
+        connection = Connection{};
         std::error_code ec;
         const fs::path aside = moveAside(file, ec);
         if (ec) return OpenFailure{damage.reason + "; moving it aside failed: " + ec.message()};
-        Log::warning("preference store " + file.string() + " is damaged (" + damage.reason +
-                     "); moved it to " + aside.string() + " and started an empty store");
-        return connect();
+        condition.damaged = true;
+        condition.reason = damage.reason;
+        condition.damagedCopy = aside;
+        condition.kept = rescued.size();
+        Log::warning("preference store " + file.string() + " is damaged (" + damage.reason + "); moved it to " +
+                     aside.string() + " and kept the " + std::to_string(rescued.size()) + " value(s) that could be read" +
+                     (unreadable ? " (" + std::to_string(unreadable) + " could not)" : std::string()));
+        if (MaybeFailure f = connect()) return f;
+        for (auto& [key, value] : rescued) store(key, std::move(value));
+        flush();
+        return std::nullopt;
+    }
+
+    // The file can be read but not written: play with what it holds, saving nothing.
+    bool openReadOnly(const OpenFailure& why) {
+        Db db;
+        if (openForReading(file, db)) return false;
+        RowRead read = readPreferenceRows(db.get());
+        values = std::move(read.values);
+        condition.readOnly = true;
+        condition.reason = why.reason;
+        Log::warning("preference store " + file.string() + " cannot be written (" + why.reason + "); loaded its " +
+                     std::to_string(values.size()) + " value(s), changes are kept for this run only");
+        return true;
     }
 
     void store(std::string_view key, Value value) {
@@ -456,5 +528,19 @@ void PreferenceStore::checkpoint() { impl_->checkpoint(); }
 const fs::path& PreferenceStore::file() const { return impl_->file; }
 
 bool PreferenceStore::isPersistent() const { return impl_->db() != nullptr; }
+
+const PreferenceStore::Condition& PreferenceStore::condition() const { return impl_->condition; }
+
+std::optional<double> PreferenceStore::getNumber(std::string_view key) const {
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end()) return std::nullopt;
+    if (const int* i = std::get_if<int>(&it->second)) return *i;
+    if (const float* f = std::get_if<float>(&it->second)) return *f;
+    const std::string& text = std::get<std::string>(it->second);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
 
 }  // namespace engine

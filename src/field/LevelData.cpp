@@ -276,7 +276,8 @@ private:
         static constexpr ItemColor kDrawn[] = {ItemColor::BLUE, ItemColor::GREEN, ItemColor::VIOLET};
         palette[0] = ItemColor::YELLOW;
         palette[1] = ItemColor::RED;
-        for (int i = 0; i <= LevelData::colors - 3; ++i) {
+        // Written as i + 3 <= colors: colors - 3 would overflow for a COLOR LIMIT near the bottom of int.
+        for (int i = 0; i + 3 <= LevelData::colors; ++i) {
             if (std::all_of(std::begin(kDrawn), std::end(kDrawn), inPalette)) {
                 engine::Log::warning(std::string(source_) + ": COLOR LIMIT " + std::to_string(LevelData::colors) +
                                      " asks for more colours than the fallback palette has; it stops at " +

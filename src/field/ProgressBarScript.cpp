@@ -8,7 +8,8 @@
 namespace field {
 
 float ProgressBarScript::markX(float width, int star, int star3) {
-    const int percent = star3 != 0 ? star * 100 / star3 : 0;
+    // In 64 bits: a threshold near the top of int would overflow when multiplied.
+    const long long percent = star3 != 0 ? static_cast<long long>(star) * 100 / star3 : 0;
     return width * static_cast<float>(percent) / 100.0f - width / 2.0f;
 }
 

@@ -16,6 +16,7 @@
 #include "flow/MenuManager.h"
 #include "flow/SoundBase.h"
 #include "player/InitScript.h"
+#include "player/SavedValues.h"
 
 namespace flow {
 
@@ -81,9 +82,10 @@ void GameEvent::StoreWin() {
     prefs().setInt("Won", 1);
     if (field::mainscript* ms = field::mainscript::Instance) {
         const std::string stars = starsKey(ms->currentLevel);
-        if (prefs().getInt(stars) < ms->stars) prefs().setInt(stars, ms->stars);
+        if (player::savedStars(prefs(), ms->currentLevel) < ms->stars) prefs().setInt(stars, ms->stars);
         const std::string score = scoreKey(ms->currentLevel);
-        if (prefs().getInt(score) < field::mainscript::Score) prefs().setInt(score, field::mainscript::Score);
+        if (player::savedScore(prefs(), ms->currentLevel) < field::mainscript::Score)
+            prefs().setInt(score, field::mainscript::Score);
     }
     prefs().flush();
 }

@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "field/LevelData.h"
 #include "flow/GameEvent.h"
+#include "player/SavedValues.h"
 
 namespace flow {
 
@@ -28,7 +29,7 @@ const char* goalText(field::TargetType t) {
 
 int MenuPlay::storedStars() {
     const int level = engine::engine().prefs().getInt("OpenLevel", 0);
-    return std::clamp(engine::engine().prefs().getInt(starsKey(level)), 0, 3);
+    return player::savedStars(engine::engine().prefs(), level);
 }
 
 void MenuPlay::onEnable() {

@@ -9,6 +9,7 @@
 #include "flow/GameEvent.h"
 #include "map/LevelsMap.h"
 #include "player/InitScript.h"
+#include "player/SavedValues.h"
 
 namespace map {
 
@@ -16,11 +17,11 @@ void Level::start() { Refresh(); }
 
 void Level::Refresh() {
     engine::PreferenceStore& prefs = world().engine().prefs();
-    if (prefs.getInt(flow::scoreKey(number - 1)) > 0) {
+    if (player::savedScore(prefs, number - 1) > 0) {
         if (engine::GameObject* lock = lockimage.get()) lock->setActive(false);
         if (engine::Text* t = label.get()) t->setText(std::to_string(number));
     }
-    const int stars = prefs.getInt(flow::starsKey(number));
+    const int stars = player::savedStars(prefs, number);
     for (int i = 1; i <= 3; ++i)
         if (engine::GameObject* star = gameObject().findChild("Star" + std::to_string(i))) star->setActive(i <= stars);
 }

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/PreferenceStore.h"
 #include "flow/GameEvent.h"
+#include "player/SavedValues.h"
 
 namespace map {
 
@@ -13,7 +14,7 @@ engine::PreferenceStore& prefs() { return engine::engine().prefs(); }
 // The win sequence writes the same key; both go through the one formatting.
 std::string PrefsMapProgressManager::GetLevelKey(int level) { return flow::starsKey(level); }
 
-int PrefsMapProgressManager::LoadLevelStarsCount(int level) { return prefs().getInt(GetLevelKey(level), 0); }
+int PrefsMapProgressManager::LoadLevelStarsCount(int level) { return player::savedStars(prefs(), level); }
 
 void PrefsMapProgressManager::SaveLevelStarsCount(int level, int stars) {
     prefs().setInt(GetLevelKey(level), stars);

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "field/LevelData.h"
 #include "field/mainscript.h"
@@ -17,6 +18,7 @@
 #include "player/DateText.h"
 #include "player/LevelEditorBase.h"
 #include "services/FirebaseManager.h"
+#include "player/SavedValues.h"
 
 namespace player {
 
@@ -36,18 +38,21 @@ void InitScript::awake() {
     Instance = this;
     // 2. The settings object, once per run.
     if (!LevelEditorBase::THIS) LevelEditorBase::Create(services::FirebaseManager::Instance()->fiveBallPrice);
-    // 3. The stored profile.
-    RestLifeTimer = prefs().getFloat("RestLifeTimer");
-    DateOfExit = prefs().getString("DateOfExit");
-    Gems = prefs().getInt("Gems");
-    Lifes = prefs().getInt("Lifes");
-    // 4. Tuning from the settings.
+    // 4. Tuning from the settings (read first: the cap and the refill period bound the values
+    // read back in 3).
     if (LevelEditorBase* settings = LevelEditorBase::THIS.get()) {
         CapOfLife = settings->CapOfLife;
         TotalTimeForRestLifeHours = settings->TotalTimeForRestLifeHours;
         TotalTimeForRestLifeMin = settings->TotalTimeForRestLifeMin;
         TotalTimeForRestLifeSec = settings->TotalTimeForRestLifeSec;
     }
+    // 3. The stored profile, each value within its range.
+    RestLifeTimer = savedFloat(prefs(), "RestLifeTimer", 0, 0, std::max(0.0f, RefillPeriodSeconds()));
+    DateOfExit = prefs().getString("DateOfExit");
+    Gems = savedInt(prefs(), "Gems", 0, 0, kMostGems);
+    // Lives above the cap are lowered (and stored) by GetLife, as the lives label asks each frame.
+    Lifes = savedInt(prefs(), "Lifes", 0, 0, kMostGems);
+    ForgetAMissingLevel();
     // 5. The first launch starts a fresh profile.
     if (prefs().getInt("Lauched") == 0) {
         Lifes = CapOfLife;
@@ -60,10 +65,22 @@ void InitScript::awake() {
         prefs().flush();
     }
     // 6. Volumes.
-    if (flow::MusicPlayer* music = sceneMusic(world())) music->setVolume(prefs().getFloat("Music"));
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->setVolume(static_cast<float>(prefs().getInt("Sound")));
+    if (flow::MusicPlayer* music = sceneMusic(world())) music->setVolume(savedFloat(prefs(), "Music", 0, 0, 1));
+    if (flow::SoundBase* bank = flow::SoundBase::Instance)
+        bank->setVolume(static_cast<float>(savedInt(prefs(), "Sound", 0, 0, 1)));
     // The display paces frames to its refresh (60 a second on the virtual clock), so there is no
     // frame rate to set here.
+}
+
+void InitScript::ForgetAMissingLevel() {
+    // The chosen level must be one the game has: a stored number past the last level (or below
+    // the first) would open an empty field, and its neighbour numbers would overflow.
+    const int chosen = prefs().getInt("OpenLevel", 1);
+    if (!prefs().hasKey("OpenLevel")) return;
+    if (chosen >= 1 && engine::engine().resources().loadText(field::LevelData::LevelResourcePath(chosen))) return;
+    engine::Log::warning("saved \"OpenLevel\" " + std::to_string(chosen) + " is no level of the game; using 1");
+    prefs().setInt("OpenLevel", 1);
+    prefs().flush();
 }
 
 void InitScript::onEnable() {

@@ -67,6 +67,9 @@ public:
     // Fills MapLevels when empty.
     void GetMapLevels();
 
+    // Gems (and lives read back) are kept below this, so adding to them never overflows.
+    static constexpr int kMostGems = 1000000000;
+
     // The saves on leaving, also callable directly.
     void SaveOnPause();
     void SaveOnDisable();
@@ -84,6 +87,8 @@ protected:
     void onApplicationQuit() override;
 
 private:
+    void ForgetAMissingLevel();
+
     int levelSelectedListener_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "player/LIFESAddCounter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,8 @@
 namespace player {
 
 std::string lifeCountdownText(float restLifeTimer, bool showHours) {
-    const float t = std::max(0.0f, restLifeTimer);
+    // At most 99:59:59: a timer beyond (a damaged store) must not overflow the fields.
+    const float t = std::isfinite(restLifeTimer) ? std::clamp(restLifeTimer, 0.0f, 359999.0f) : 0.0f;
     char out[64];
     if (showHours) {
         const int h = static_cast<int>(std::floor(t / 3600));
@@ -70,6 +72,11 @@ bool LIFESAddCounter::CheckPassedTime() {
     std::optional<Clock::time_point> left = parseDateText(exit);
     if (!left) {
         engine::Log::warning("the stored leaving time \"" + exit + "\" is not date text; counting from now");
+        exit = nowDateText();
+        left = DateClock::now();
+    } else if (*left > DateClock::now()) {
+        // A leaving time in the future (a clock set back, an edited store) credits nothing.
+        engine::Log::warning("the stored leaving time \"" + exit + "\" lies in the future; counting from now");
         exit = nowDateText();
         left = DateClock::now();
     }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -125,7 +126,23 @@ TEST_F(LogTest, ASinkThatLogsOrThrowsDoesNotBreakTheLogger) {
     EXPECT_EQ(capture.lines(), (std::vector<Line>{{LogLevel::Info, "once"}}));
 }
 
-TEST_F(LogTest, FileGetsPrefixedLinesAndIsAppendedTo) {
+// The file's lines without their timestamps; fails the test when a line does not start with one.
+std::vector<std::string> withoutTimestamps(const std::vector<std::string>& lines) {
+    static const std::regex stamp(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3} )");
+    std::vector<std::string> bare;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (!std::regex_search(line, m, stamp)) {
+            ADD_FAILURE() << "no timestamp: " << line;
+            bare.push_back(line);
+        } else {
+            bare.push_back(m.suffix());
+        }
+    }
+    return bare;
+}
+
+TEST_F(LogTest, FileGetsTimestampedLinesAndIsAppendedTo) {
     const fs::path file = dir_ / "nested" / "glimmer.log";
     ASSERT_TRUE(Log::setFile(file));
     Log::debug("first");
@@ -139,7 +156,48 @@ TEST_F(LogTest, FileGetsPrefixedLinesAndIsAppendedTo) {
     Log::error("third");
     Log::setFile({});
 
-    EXPECT_EQ(readLines(file), (std::vector<std::string>{"[debug] first", "[warning] second", "[error] third"}));
+    EXPECT_EQ(withoutTimestamps(readLines(file)),
+              (std::vector<std::string>{"[debug] first", "[warning] second", "[error] third"}));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(LogTest, ALastLineCutOffByAKilledRunGetsItsLineEnd) {
+    fs::create_directories(dir_);
+    const fs::path file = dir_ / "glimmer.log";
+    std::ofstream(file, std::ios::binary) << "2026-12-25T06:50:01.123 [info] cut off";
+    ASSERT_TRUE(Log::setFile(file));
+    Log::info("next run");
+    Log::setFile({});
+    const std::vector<std::string> lines = readLines(file);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "2026-12-25T06:50:01.123 [info] cut off");
+    EXPECT_EQ(withoutTimestamps({lines[1]}), std::vector<std::string>{"[info] next run"});
+}
+
+TEST_F(LogTest, AFullFileIsRotatedKeepingAFewOldOnes) {
+    fs::create_directories(dir_);
+    const fs::path file = dir_ / "glimmer.log";
+    const Log::Rotation rotation{400, 2};
+    // A file left at its cap by an earlier run is rotated on opening.
+    std::ofstream(file, std::ios::binary) << std::string(399, 'x') << '\n';
+    ASSERT_TRUE(Log::setFile(file, rotation));
+    EXPECT_TRUE(fs::exists(dir_ / "glimmer.log.1"));
+    for (int i = 0; i < 100; ++i) Log::info("line " + std::to_string(i));
+    Log::setFile({});
+
+    for (const char* name : {"glimmer.log", "glimmer.log.1", "glimmer.log.2"}) {
+        ASSERT_TRUE(fs::exists(dir_ / name)) << name;
+        EXPECT_LT(fs::file_size(dir_ / name), 400u + 64u) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "glimmer.log.3"));
+    // The newest line is in the file, the ones before it in .1, and nothing is cut.
+    const std::vector<std::string> current = withoutTimestamps(readLines(file));
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(current.back(), "[info] line 99");
+    const std::vector<std::string> older = withoutTimestamps(readLines(dir_ / "glimmer.log.1"));
+    ASSERT_FALSE(older.empty());
+    const int lastOlder = std::stoi(older.back().substr(std::string("[info] line ").size()));
+    EXPECT_EQ(current.front(), "[info] line " + std::to_string(lastOlder + 1));
 }
 
 TEST_F(LogTest, UnopenableFileIsReportedAndLoggingGoesOn) {
@@ -183,7 +241,7 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
     ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
     std::set<std::string> distinct(lines.begin(), lines.end());
     EXPECT_EQ(distinct.size(), lines.size());
-    for (const std::string& line : lines) ASSERT_TRUE(line.starts_with("[info] thread ")) << line;
+    for (const std::string& line : withoutTimestamps(lines)) ASSERT_TRUE(line.starts_with("[info] thread ")) << line;
 }
 
 }  // namespace

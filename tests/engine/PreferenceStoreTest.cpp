@@ -334,6 +334,114 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"ForeignDatabase", makeForeignDatabase}),
     [](const testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
 
+// Damage that leaves part of the file readable: what can be read is kept, the rest is reported.
+TEST_F(PreferenceStoreTest, ADamagedPageLosesOnlyTheValuesOnIt) {
+    constexpr int kKeys = 2000;
+    {
+        PreferenceStore store(file());
+        for (int i = 0; i < kKeys; ++i) store.setString(std::string("key") + std::to_string(i), std::string(40, 'v'));
+    }
+    // One leaf page in the middle of the table is overwritten.
+    std::string bytes = readBytes(file());
+    const std::size_t page = 4096;
+    ASSERT_GT(bytes.size(), page * 25);
+    std::fill(bytes.begin() + page * 20, bytes.begin() + page * 21, '\xA5');
+    writeBytes(file(), bytes);
+
+    std::size_t kept = 0;
+    {
+        PreferenceStore store(file());
+        const PreferenceStore::Condition& c = store.condition();
+        EXPECT_TRUE(c.damaged);
+        kept = c.kept;
+        EXPECT_GT(kept, kKeys * 9 / 10u);
+        EXPECT_LT(kept, static_cast<std::size_t>(kKeys));
+        EXPECT_TRUE(fs::exists(c.damagedCopy));
+        EXPECT_TRUE(readBytes(c.damagedCopy) == bytes) << "the damaged copy differs from the damaged file";
+    }
+    // The kept values were saved in the fresh store.
+    PreferenceStore reopened(file());
+    EXPECT_FALSE(reopened.condition().damaged);
+    int present = 0;
+    for (int i = 0; i < kKeys; ++i) present += reopened.hasKey(std::string("key") + std::to_string(i)) ? 1 : 0;
+    EXPECT_EQ(static_cast<std::size_t>(present), kept);
+}
+
+// Rows a reader cannot take as their kind are dropped; a value stored as another SQLite type is
+// taken when it converts exactly.
+TEST_F(PreferenceStoreTest, UnreadableRowsAreDroppedAndTheOthersKept) {
+    { PreferenceStore store(file()); store.setInt("lives", 3); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA ignore_check_constraints = ON;"
+                           "INSERT INTO prefs VALUES ('stars-as-text', 0, '3');"
+                           "INSERT INTO prefs VALUES ('timer-as-text', 1, '12.5');"
+                           "INSERT INTO prefs VALUES ('big-int', 0, 99999999999);"
+                           "INSERT INTO prefs VALUES ('word-as-int', 0, 'three');"
+                           "INSERT INTO prefs VALUES ('blob-text', 2, x'00ff');"
+                           "INSERT INTO prefs VALUES ('unknown-kind', 7, 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    PreferenceStore store(file());
+    EXPECT_TRUE(store.condition().damaged);
+    EXPECT_EQ(store.condition().kept, 3u);
+    EXPECT_EQ(store.getInt("lives"), 3);
+    EXPECT_EQ(store.getInt("stars-as-text"), 3);
+    EXPECT_FLOAT_EQ(store.getFloat("timer-as-text"), 12.5f);
+    for (const char* gone : {"big-int", "word-as-int", "blob-text", "unknown-kind"}) EXPECT_FALSE(store.hasKey(gone)) << gone;
+}
+
+TEST_F(PreferenceStoreTest, AnEmptyFileIsDamageNotAFirstStart) {
+    { PreferenceStore store(file()); store.setInt("lives", 3); }
+    fs::resize_file(file(), 0);
+    fs::remove(file().string() + "-wal");
+    PreferenceStore store(file());
+    EXPECT_TRUE(store.condition().damaged);
+    EXPECT_EQ(store.condition().kept, 0u);
+    EXPECT_EQ(store.condition().reason, "the file is empty");
+    EXPECT_TRUE(fs::exists(store.condition().damagedCopy));
+    EXPECT_TRUE(store.isPersistent());
+}
+
+TEST_F(PreferenceStoreTest, TheFileIsTheOwnersOnly) {
+    PreferenceStore store(file());
+    store.setInt("lives", 3);
+    store.flush();
+    for (const fs::path& f : {file(), fs::path(file().string() + "-wal")})
+        EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << f;
+}
+
+TEST_F(PreferenceStoreTest, AStoreInMemoryLeavesNoFile) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());
+    {
+        PreferenceStore store(":memory:");
+        store.setInt("lives", 3);
+        store.flush();
+        EXPECT_FALSE(store.condition().damaged);
+    }
+    PreferenceStore again(":memory:");
+    EXPECT_FALSE(again.condition().damaged);
+    fs::current_path(before);
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(PreferenceStoreTest, NumbersAreReadWhateverTheirStoredType) {
+    PreferenceStore store(":memory:");
+    store.setInt("i", 3);
+    store.setFloat("f", 2.5f);
+    store.setString("s", "4");
+    store.setString("word", "four");
+    EXPECT_EQ(store.getNumber("i"), 3.0);
+    EXPECT_EQ(store.getNumber("f"), 2.5);
+    EXPECT_EQ(store.getNumber("s"), 4.0);
+    EXPECT_FALSE(store.getNumber("word"));
+    EXPECT_FALSE(store.getNumber("absent"));
+}
+
 TEST_F(PreferenceStoreTest, UnusableFolderKeepsValuesInMemory) {
     writeBytes(dir_.path() / "not-a-folder", "x");
     WarningCapture warnings;

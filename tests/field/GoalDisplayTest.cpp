@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -64,6 +66,8 @@ TEST(GoalDisplayRules, StarMarksSitAtTheirWholePercentOfTheThreeStarScore) {
         {300, 1000, 3000, -51}, {300, 2000, 3000, 48},  // 33 % and 66 %, whole percents
         {300, 1000, 0, -150},   {300, 2000, 0, -150},   // no three-star score: the bar's left end
         {360, 500, 1500, -61.2f}, {360, 1500, 1500, 180},
+        // thresholds near the top of int do not overflow
+        {300, INT_MAX / 2, INT_MAX - 1, 0}, {300, INT_MAX - 1, INT_MAX, 147},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ProgressBarScript::markX(c.width, c.star, c.star3), c.x, 1e-3f) << c.star << "/" << c.star3;

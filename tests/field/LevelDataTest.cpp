@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -204,7 +206,8 @@ TEST_F(LevelDataTest, PaletteListsPlainColoursInOrderOfFirstAppearance) {
 
 TEST_F(LevelDataTest, FallbackPaletteWhenTheGridNamesNoColour) {
     const Palette drawn = {ItemColor::BLUE, ItemColor::GREEN, ItemColor::VIOLET};
-    for (int count : {0, 2, 3, 4, 5}) {
+    // The lowest int as a colour count plays the two colours, without overflowing on the way.
+    for (int count : {INT_MIN, -3, 0, 2, 3, 4, 5}) {
         LevelData::ResetToInitialValues();
         ASSERT_TRUE(parse("SIZE 11/70\nCOLOR LIMIT " + std::to_string(count) + "\n0 7 8 0\n"));
         const Palette p = palette();

@@ -158,7 +158,9 @@ TEST(DateTextTest, RoundTripsToTheSecondAndRejectsOtherText) {
     const auto back = parseDateText(text);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*back - now).count(), 0);
-    for (const char* bad : {"", "12/23/2026 4:08:56 AM", "2026-13-01T00:00:00", "2026-12-23 04:08:56", "yesterday"})
+    // Years beyond what the clock holds (its nanoseconds end in 2262) are no date either.
+    for (const char* bad : {"", "12/23/2026 4:08:56 AM", "2026-13-01T00:00:00", "2026-12-23 04:08:56", "yesterday",
+                            "3000-01-01T00:00:00", "9999-12-31T23:59:59", "0001-01-01T00:00:00"})
         EXPECT_FALSE(parseDateText(bad).has_value()) << bad;
 }
 

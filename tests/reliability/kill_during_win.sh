@@ -94,3 +94,13 @@ for signal in TERM INT TERM INT; do
   check_result "$data" "SIG$signal ${moment} s after the goal"
 done
 echo "SIGTERM and SIGINT: saved and quit every time"
+
+# The back key during the bonus returns to the map with the win kept, its score included.
+data="$work/escape"
+mkdir -p "$data"
+printf 'until Playing 10\nwait 2\nclick TutorialClose\nwait 1\nshoot -0.35 3\nuntil WinProccess 10\nwait 1.5
+key escape\nframes 3\nexpect scene == map\nexpect map.levels.0.stars >= 1\nexpect map.levels.0.score > 0
+expect map.open >= 2\n' >"$data/escape.script"
+"$binary" --headless --data-dir "$data" --level-file "$here/quick_win.level" --script "$data/escape.script" \
+  >/dev/null 2>"$data/stderr.txt" || { echo "Escape during the bonus:"; grep -v '^\[' "$data/stderr.txt"; exit 1; }
+echo "Escape during the bonus: back on the map with the win kept"
