@@ -174,6 +174,8 @@ protected:
     void onTriggerEnter(engine::Collider& other) override;
 
 private:
+    // Takes this ball off the controller's list of balls being removed.
+    void leaveRemovalList();
     void attachDecoration(const ::field::ItemKind& k);
     void applySymbol();
     engine::Task pullToMesh(engine::Handle<engine::GameObject> otherBall, std::function<void()> callback);

@@ -155,6 +155,8 @@ void Ball::destroy(bool destroyAnyway, const std::vector<Powerups>* disablePower
         return;
     }
     if (k && !destroyAnyway && k->itemType == ItemTypes::Breakable && k->appearBallAfterDestroyNum >= 1) {
+        // It opens and stays: off the controller's removal list, which the launcher hold waits on.
+        leaveRemovalList();
         setDestroyed(false);
         OpenBreakableBall();
         if (callback) callback();
@@ -181,10 +183,7 @@ void Ball::destroy(bool destroyAnyway, const std::vector<Powerups>* disablePower
     if (!disableBasicExplosion) ExplEffect();
     if (auto* c = getComponent<engine::CircleCollider>()) c->setEnabled(false);
     if (auto* c = getComponent<engine::BoxCollider>()) c->setEnabled(false);
-    if (ms) {
-        auto& d = ms->destroyingBalls;
-        d.erase(std::remove_if(d.begin(), d.end(), [this](const auto& h) { return h.get() == this; }), d.end());
-    }
+    leaveRemovalList();
     const engine::Vec3 pos = gameObject().position();
     if (k && !k->onDestroyEffect.empty() && !(falling && k->itemType == ItemTypes::Breakable && k->appearBallAfterDestroyNum >= 1))
         world().instantiate(k->onDestroyEffect, pos, gameObject().rotation());
@@ -202,6 +201,13 @@ void Ball::destroy(bool destroyAnyway, const std::vector<Powerups>* disablePower
         if (b->powerUp != Powerups::NONE) b->DestroyMatchColors();
         b->world().destroy(&b->gameObject());
     });
+}
+
+void Ball::leaveRemovalList() {
+    mainscript* ms = mainscript::Instance;
+    if (!ms) return;
+    auto& d = ms->destroyingBalls;
+    d.erase(std::remove_if(d.begin(), d.end(), [this](const auto& h) { return h.get() == this; }), d.end());
 }
 
 void Ball::PopupScore(int value, engine::Vec3 pos) {

@@ -12,8 +12,12 @@ namespace field {
 void ButtonMy::update() {
     const engine::Input& in = world().engine().input();
     if (!in.pointerPressedThisFrame() || in.isPointerOverInterface()) return;
-    if (flow::GameEvent::GameStatus() != flow::GameState::Playing) return;
     if (engine::distance(in.pointerPosition(), gameObject().position().xy()) > radius) return;
+    press();
+}
+
+void ButtonMy::press() {
+    if (flow::GameEvent::GameStatus() != flow::GameState::Playing) return;
     if (mainscript::Instance) mainscript::Instance->ChangeBoost();
 }
 

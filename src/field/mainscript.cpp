@@ -274,8 +274,11 @@ engine::Task mainscript::BindBallsSequence() {
 
 void mainscript::BlockGame(ItemColor /*col*/) {
     block = true;
+    // Only the blocker clears `block`, so one must run whenever it is set: a ball removed outside
+    // a removal list (caught by a pot, struck by a power-up) would otherwise hold the loss check
+    // off for good.
     const bool scrolling = creatorBall && creatorBall->levelMoving;
-    if ((!destroyingBalls.empty() && !blockCheckStarted) || scrolling) startCoroutine(BlockerSequence());
+    if (!blockCheckStarted || scrolling) startCoroutine(BlockerSequence());
 }
 
 bool mainscript::removalPending() const {

@@ -1,5 +1,6 @@
 // `click NAME` presses the button the player sees: of several active buttons with that name (the
-// same operation on two open panels), the one drawn on top; hidden ones never.
+// same operation on two open panels), the one drawn on top; hidden ones never. Any pressable object
+// counts, the field's swap button "Change" too.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,11 @@
 #include "engine/GameObject.h"
 #include "engine/Snapshot.h"
 #include "engine/UiRect.h"
+#include "engine/World.h"
+#include "field/FieldFixture.h"
+#include "field/LevelData.h"
+#include "field/Square.h"
+#include "flow/GameEvent.h"
 
 namespace {
 
@@ -29,15 +35,17 @@ engine::GameObject* panelWithButton(engine::World& world, engine::GameObject* ca
     return p;
 }
 
-int click(engine::Engine& eng, const std::string& name) {
+int run(engine::Engine& eng, const std::string& script) {
     engine::Snapshot snapshot;
     app::ScriptDriver driver(eng, snapshot, {[&eng] {
                                                  eng.frame();
                                                  return true;
                                              },
                                              {}});
-    return driver.run(app::parseScript("click " + name + "\n", "t.script"));
+    return driver.run(app::parseScript(script, "t.script"));
 }
+
+int click(engine::Engine& eng, const std::string& name) { return run(eng, "click " + name + "\n"); }
 
 TEST(ScriptClick, PressesTheTopmostActiveButtonOfThatName) {
     engine::Engine eng;
@@ -74,6 +82,24 @@ TEST(ScriptClick, AHigherCanvasWinsOverALaterSibling) {
     eng.frame();
     EXPECT_EQ(click(eng, "CloseMenu"), app::kExitOk);
     EXPECT_EQ(pressed.last, "Overlay");
+}
+
+TEST(ScriptClick, PressesTheFieldsSwapButton) {
+    engine::EngineConfig config;
+    config.assetDir = GLIMMER_SOURCE_ASSETS;
+    engine::Engine eng(config);
+    field::testing::openLevelText(eng, "MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 100/200/300\n" +
+                                           field::testing::gridRows(4, [](int r, int c) { return r == 0 && c == 0 ? 9 : 1 + (r + c) % 3; }));
+    ASSERT_TRUE(eng.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
+    eng.runFrames(40);
+    auto held = [&eng](const char* cell) { return eng.world().find(cell)->getComponent<field::Square>()->Busy(); };
+    field::Ball* current = held("boxCatapult");
+    field::Ball* next = held("boxSecond");
+    ASSERT_TRUE(current && next);
+    EXPECT_EQ(run(eng, "click Change\nwait 1\n"), app::kExitOk);
+    EXPECT_EQ(held("boxCatapult"), next);
+    EXPECT_EQ(held("boxSecond"), current);
+    field::LevelData::ResetToInitialValues();
 }
 
 }  // namespace

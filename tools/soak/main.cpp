@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Set by SIGINT or SIGTERM: the soak ends its runs and its scratch folder before it goes.
+volatile std::sig_atomic_t stopRequested = 0;
+void requestStop(int) { stopRequested = 1; }
 
 struct Options {
     std::vector<int> levels;
@@ -142,6 +147,7 @@ pid_t launch(const Options& o, const Job& job) {
     const std::vector<std::string> args = {o.autoplay.string(), std::to_string(job.level), o.goal,
                                            std::to_string(job.seed), "--record", job.record.string()};
     const pid_t pid = ::fork();
+    if (pid > 0) ::setpgid(pid, pid);  // in both processes, so that a kill of the group never misses it
     if (pid != 0) return pid;
     ::setpgid(0, 0);
     const int null = ::open("/dev/null", O_WRONLY);
@@ -200,6 +206,11 @@ std::vector<soak::RunReport> soakAll(const Options& o, const fs::path& scratch) 
     std::map<pid_t, Job> running;
     std::vector<soak::RunReport> runs;
     while (!waiting.empty() || !running.empty()) {
+        if (stopRequested) {
+            for (auto& [pid, job] : running) ::kill(-pid, SIGKILL);
+            for (auto& [pid, job] : running) ::waitpid(pid, nullptr, 0);
+            return {};
+        }
         while (!waiting.empty() && static_cast<int>(running.size()) < o.jobs) {
             Job job = waiting.front();
             waiting.pop_front();
@@ -251,8 +262,14 @@ int main(int argc, char** argv) {
     }
     const fs::path scratch = fs::temp_directory_path() / ("glimmer-soak-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
     const std::vector<soak::RunReport> runs = soakAll(*options, scratch);
     fs::remove_all(scratch);
+    if (stopRequested) {
+        std::cerr << "glimmer-soak: stopped\n";
+        return 130;
+    }
 
     if (!options->runsOut.empty()) {
         std::ofstream out(options->runsOut, std::ios::trunc);
