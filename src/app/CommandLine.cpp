@@ -23,7 +23,7 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 std::string usage() {
-    return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N | --level-file PATH]\n"
+    return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N] [--level-file PATH]\n"
            "                   [--script FILE] [--size WxH] [--fullscreen] [--help] [--version]\n";
 }
 
@@ -73,7 +73,6 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
-    if (o.level && !o.levelFile.empty()) return fail("--level and --level-file exclude each other");
     return result;
 }
 
