@@ -387,7 +387,7 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     });
     snapshot.setField("moves", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
-        return engine::Json(field::LevelData::LimitAmount());
+        return engine::number(field::LevelData::LimitAmount());
     });
     snapshot.setField("target", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;

@@ -14,6 +14,10 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
+// A number as the snapshot writes it: a whole value as a JSON integer ("moves": 5), any other as a
+// decimal.
+Json number(double value);
+
 class Snapshot {
 public:
     using Supplier = std::function<std::optional<Json>()>;

@@ -24,6 +24,8 @@
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
 #include "field/ShotFixture.h"
+#include "content/GameScene.h"
+#include "engine/Snapshot.h"
 
 namespace field {
 namespace {
@@ -117,6 +119,24 @@ TEST_F(ShotTest, PerfectBadgeShowsForAGroupOfMoreThanTenOnly) {
         Ball::OnDestroy.removeListener(listener_);
         removals_.clear();
     }
+}
+
+// The snapshot writes the moves, a count, as a whole number before and after a shot.
+TEST_F(ShotTest, TheSnapshotWritesTheMovesAsAnInteger) {
+    play(level(1, [](int, int) { return kGreen; }));
+    engine::Snapshot snapshot;
+    content::addGameSnapshotFields(snapshot, engine_.world());
+    auto expectMoves = [&snapshot](int left) {
+        const std::optional<engine::Json> moves = snapshot.field("moves");
+        ASSERT_TRUE(moves);
+        EXPECT_TRUE(moves->is_number_integer()) << moves->dump();
+        EXPECT_EQ(*moves, left);
+    };
+    expectMoves(30);
+    catapultBall()->getComponent<ColorManager>()->SetColor(ItemColor::RED);
+    shoot({0.3f, 2.0f});
+    settle();
+    expectMoves(29);
 }
 
 TEST_F(ShotTest, RedLandingByOneRedRemovesNothingAndResetsTheCombo) {
