@@ -63,6 +63,27 @@ TEST_F(ShotTest, ReleaseOutsideTheFiringBandOrWhileUnsettledDoesNotFire) {
     }
 }
 
+// A press that began before play (during the pre-play banner) fires nothing when it is let go in
+// play; the next press does.
+TEST_F(ShotTest, APressBegunBeforePlayDoesNotFireWhenLetGoInPlay) {
+    testing::openLevelText(engine_, level(2, [](int, int) { return kBlue; }));
+    ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::PrePlayBanner; }, 10));
+    engine_.input().pointerDown({0.3f, -1.5f});
+    engine_.runFrames(2);
+    ASSERT_TRUE(engine_.runUntil([this] {
+        return flow::GameEvent::GameStatus() == flow::GameState::Playing && catapultBall() && catapultBall()->newBall;
+    }, 10));
+    Ball* b = catapultBall();
+    engine_.input().pointerMove({0.3f, 2.0f});
+    engine_.input().pointerUp();
+    engine_.runFrames(2);
+    EXPECT_FALSE(b->launched);
+    EXPECT_EQ(LevelData::LimitAmount(), 30);
+    shoot({0.3f, 2.0f});
+    EXPECT_TRUE(b->launched);
+    EXPECT_EQ(LevelData::LimitAmount(), 29);
+}
+
 TEST_F(ShotTest, RedLandingByTwoRedsRemovesThreeOneStepApartWithRisingScores) {
     play(level(1, [](int, int c) { return c == 5 || c == 6 ? kRed : kBlue; }));
     Ball* left = ballAt(0, 5);
