@@ -6,6 +6,9 @@ namespace app {
 
 namespace {
 
+// No campaign reaches this far; it keeps every level number well inside an int for the map's sums.
+constexpr int kMostLevelNumber = 9999;
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -23,7 +26,7 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 std::string usage() {
-    return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N | --level-file PATH]\n"
+    return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N] [--level-file PATH]\n"
            "                   [--script FILE] [--size WxH] [--fullscreen] [--config FILE] [--frame-stats]\n"
            "                   [--help] [--version]\n";
 }
@@ -62,7 +65,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.dataDir = v;
         } else if (a == "--level") {
             int level = 0;
-            if (!value(v) || !parseNumber(v, level) || level < 1) return fail("--level needs a level number from 1");
+            if (!value(v) || !parseNumber(v, level) || level < 1 || level > kMostLevelNumber)
+                return fail("--level needs a level number from 1 to " + std::to_string(kMostLevelNumber));
             o.level = level;
         } else if (a == "--level-file") {
             if (!value(v) || v.empty()) return fail("--level-file needs a file");
@@ -80,7 +84,6 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
-    if (o.level && !o.levelFile.empty()) return fail("--level and --level-file exclude each other");
     return result;
 }
 

@@ -250,20 +250,21 @@ int Game::run() {
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
-    if (options_.level && !engine.resources().loadText(field::LevelData::LevelResourcePath(*options_.level))) {
+    // A level file may stand for any level number (the test levels use 90 and up); without one the
+    // level must be one the game ships.
+    if (options_.level && !levelText && !engine.resources().loadText(field::LevelData::LevelResourcePath(*options_.level))) {
         std::cerr << "glimmer-pop: --level " << *options_.level << ": there is no such level (the levels are 1 to "
                   << content::shippedLevelCount(engine.world()) << ")\n";
         return kExitBadInput;
     }
-    if (options_.level) {
-        prefs.setInt("OpenLevel", *options_.level);
-        prefs.flush();
-        firstScene = content::kGameScene;
-    } else if (levelText) {
-        const int level = prefs.getInt("OpenLevel", 1);
+    if (options_.level || levelText) {
+        // A level file stands for the level given with it, else for the level last opened.
+        const int level = options_.level.value_or(prefs.getInt("OpenLevel", 1));
         prefs.setInt("OpenLevel", level);
         prefs.flush();
-        engine.resources().overrideText("Levels/" + std::to_string(level), *levelText);
+        if (levelText)
+            engine.resources().overrideText(field::LevelData::LevelResourcePath(level), *levelText,
+                                            options_.levelFile.string());
         firstScene = content::kGameScene;
     }
     engine.world().loadScene(firstScene);

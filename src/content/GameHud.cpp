@@ -15,15 +15,6 @@ namespace content {
 
 namespace {
 
-std::string goalText() {
-    switch (field::LevelData::GetTarget()) {
-        case field::TargetType::Top: return "Collect the stars at the top";
-        case field::TargetType::Round: return "Free the centre ball";
-        case field::TargetType::RescuePets: return "Rescue " + std::to_string(field::LevelData::GetTotalTargetCount()) + " pets";
-    }
-    return {};
-}
-
 bool levelLoaded() { return field::creatorBall::Instance && field::creatorBall::Instance->levelLoaded; }
 
 }  // namespace
@@ -46,7 +37,7 @@ void GameHud::onStatus(flow::GameState s) {
     // The menu controller opens the banner once the menus exist.
     if (s != flow::GameState::PrePlayBanner || !banner) return;
     if (auto* t = bannerTitle.get()) t->setText("Level " + std::to_string(engine::engine().prefs().getInt("OpenLevel")));
-    if (auto* t = bannerGoal.get()) t->setText(goalText());
+    if (auto* t = bannerGoal.get()) t->setText(field::goalWording(field::LevelData::GetTarget()));
     banner->setActive(true);
 }
 

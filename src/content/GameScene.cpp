@@ -338,9 +338,10 @@ void buildHud(World& world, field::mainscript& ms) {
     title->anchored({0.5f, 1}, {800, 140}, {0, -40});
     hud->bannerTitle = label(world, "Text", &title->gameObject(), "", 80);
     engine::UiRect* goal = rect(world, "Goal", &pre->gameObject());
-    goal->anchored({0.5f, 0}, {820, 110}, {0, 80});
+    goal->anchored({0.5f, 0}, {740, 150}, {0, 56});
     auto* goalText = goal->gameObject().addComponent<engine::Text>("", 50, Color::rgba(92, 56, 140));
     goalText->setBold(true);
+    goalText->setWrap(true);
     hud->bannerGoal = goalText;
     auto* preTutorial = pre->gameObject().addComponent<flow::PreTutorial>();
     // A tap on the banner ends it at once, as players of the genre expect.
@@ -420,7 +421,7 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     });
     snapshot.setField("moves", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
-        return engine::Json(field::LevelData::LimitAmount());
+        return engine::number(field::LevelData::LimitAmount());
     });
     snapshot.setField("target", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;

@@ -1,11 +1,20 @@
 #include "engine/Snapshot.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace engine {
 
 std::string jsonText(const Json& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+Json number(double value) {
+    constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kLargestExactInteger)
+        return Json(static_cast<std::int64_t>(value));
+    return Json(value);
 }
 
 void Snapshot::setField(const std::string& name, Supplier supplier) {

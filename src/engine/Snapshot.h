@@ -18,6 +18,10 @@ using Json = nlohmann::ordered_json;
 // U+FFFD instead of making the writer throw.
 std::string jsonText(const Json& value, int indent = -1);
 
+// A number as the snapshot writes it: a whole value as a JSON integer ("moves": 5), any other as a
+// decimal.
+Json number(double value);
+
 class Snapshot {
 public:
     using Supplier = std::function<std::optional<Json>()>;

@@ -1,5 +1,7 @@
 #include "field/TargetIcon.h"
 
+#include <algorithm>
+
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -7,6 +9,7 @@
 #include "engine/UiRect.h"
 #include "engine/World.h"
 #include "field/LevelData.h"
+#include "player/LevelEditorBase.h"
 
 namespace field {
 
@@ -21,10 +24,40 @@ const std::string& TargetIcon::artFor(const std::array<std::string, 3>& targets,
 
 void TargetIcon::onEnable() { startCoroutine(ShowGoal()); }
 
+std::vector<std::string> TargetIcon::animalsOfLevel() {
+    std::vector<std::string> animals;
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    if (!settings) return animals;
+    const int cells = std::min(LevelData::maxRows * LevelData::maxCols, LevelData::kCells);
+    for (int i = 0; i < cells; ++i) {
+        const int code = LevelData::map[static_cast<std::size_t>(i)];
+        if (code < 1 || code >= static_cast<int>(settings->items.size())) continue;
+        const ItemKind& kind = settings->items[static_cast<std::size_t>(code)];
+        if (kind.itemType != ItemTypes::Cub) continue;
+        auto decoration = settings->decorations.find(kind.prefab);
+        if (decoration == settings->decorations.end() || decoration->second.empty()) continue;
+        const std::string& art = decoration->second.front();
+        if (std::find(animals.begin(), animals.end(), art) == animals.end()) animals.push_back(art);
+    }
+    return animals;
+}
+
 engine::Task TargetIcon::ShowGoal() {
     // One frame: the builder reads the level before the display needs its goal kind.
     co_await engine::nextFrame();
-    if (auto* image = getComponent<engine::Image>()) image->setArt(artFor(targets, LevelData::GetTarget()));
+    auto* image = getComponent<engine::Image>();
+    if (!image) co_return;
+    const TargetType goal = LevelData::GetTarget();
+    const std::vector<std::string> animals = goal == TargetType::RescuePets ? animalsOfLevel() : std::vector<std::string>{};
+    if (animals.empty()) {
+        image->setArt(artFor(targets, goal));
+        co_return;
+    }
+    for (std::size_t i = 0;; i = (i + 1) % animals.size()) {
+        image->setArt(animals[i]);
+        if (animals.size() == 1) co_return;
+        co_await engine::seconds(kAnimalSeconds);
+    }
 }
 
 void TargetIcon::lateUpdate() {

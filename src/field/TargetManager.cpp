@@ -7,6 +7,18 @@
 
 namespace field {
 
+std::string goalWording(TargetType t) {
+    switch (t) {
+        // Each top-row ball popped or dropped sends a star to the goal counter; the empty top-row
+        // cells give theirs at the start.
+        case TargetType::Top:
+            return "Pop top-row balls to collect " + std::to_string(TargetManager::kTopTotal) + " stars";
+        case TargetType::Round: return "Free the golden centre ball";
+        case TargetType::RescuePets: return "Rescue every trapped animal";
+    }
+    return {};
+}
+
 void RoundTarget::AddTargetCount(int inc) {
     // However often the field reports the cleared state, the goal counts it once.
     target_count = std::min(target_count + inc, std::max(total_target_count, target_count));

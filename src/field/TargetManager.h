@@ -11,6 +11,7 @@
 // A goal is reached when the count is at least the total. Plain data: no engine calls.
 
 #include <memory>
+#include <string>
 
 #include "field/GameTypes.h"
 
@@ -42,6 +43,10 @@ class RoundTarget : public Target {
 public:
     void AddTargetCount(int inc) override;
 };
+
+// What a goal asks of the player, in the words the pre-play banner and the level-start popup both
+// show.
+std::string goalWording(TargetType t);
 
 class TargetManager {
 public:

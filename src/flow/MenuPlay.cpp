@@ -14,19 +14,6 @@
 
 namespace flow {
 
-namespace {
-
-const char* goalText(field::TargetType t) {
-    switch (t) {
-        case field::TargetType::Top: return "Clear the balls from the top";
-        case field::TargetType::Round: return "Free the golden centre ball";
-        case field::TargetType::RescuePets: return "Rescue every trapped animal";
-    }
-    return "";
-}
-
-}  // namespace
-
 int MenuPlay::storedStars() {
     const int level = engine::engine().prefs().getInt("OpenLevel", 0);
     return player::savedStars(engine::engine().prefs(), level);
@@ -37,7 +24,7 @@ void MenuPlay::onEnable() {
         if (s) s->setActive(false);
     const int level = engine::engine().prefs().getInt("OpenLevel", 0);
     if (auto* t = title.get()) t->setText("Level " + std::to_string(level));
-    if (auto* g = goal.get()) g->setText(goalText(field::LevelData::GetTargetOnLevel(level)));
+    if (auto* g = goal.get()) g->setText(field::goalWording(field::LevelData::GetTargetOnLevel(level)));
 }
 
 void MenuPlay::ShowStars() {

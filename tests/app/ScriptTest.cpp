@@ -104,9 +104,15 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"}, {"--seed", "-1"}, {"--level", "0"}, {"--level", "x"}, {"--size", "540"},
-        {"--size", "10x10"}, {"--bogus"}, {"--level", "2", "--level-file", "a.txt"}, {"--config"},
+        {"--size", "10x10"}, {"--bogus"}, {"--level-file"}, {"--level-file", ""}, {"--config"},
     };
     for (const auto& args : bad) EXPECT_NE(app::parseCommandLine(args).error, "") << args[0];
+
+    // A level file may stand for any level.
+    const auto both = app::parseCommandLine({"--level-file", "a.txt", "--level", "9"});
+    ASSERT_EQ(both.error, "");
+    EXPECT_EQ(both.options.level, 9);
+    EXPECT_EQ(both.options.levelFile, "a.txt");
 }
 
 }  // namespace

@@ -105,6 +105,30 @@ TEST(Input, PointerPositionFollowsDownAndMoveEvents) {
     EXPECT_TRUE(eng.input().isPointerOverInterface());
 }
 
+// Where a press began is kept until the next press: an element that goes away under the pointer
+// before the release (a banner that the tap closes) still counts.
+TEST(Input, APressRemembersWhetherItBeganOverTheInterface) {
+    Engine eng;
+    bool panelShown = true;
+    eng.input().setOverInterfaceTest([&panelShown](Vec2 p) { return panelShown && p.y > 0; });
+    struct Case {
+        Vec2 at;
+        bool overAtPress;
+    };
+    for (const Case c : {Case{{0, 1}, true}, Case{{0, -1}, false}}) {
+        panelShown = true;
+        eng.input().pointerDown(c.at);
+        eng.frame();
+        EXPECT_EQ(eng.input().pressBeganOverInterface(), c.overAtPress);
+        panelShown = false;  // the panel closes while the press is held
+        eng.input().pointerUp();
+        eng.frame();
+        EXPECT_TRUE(eng.input().pointerReleasedThisFrame());
+        EXPECT_FALSE(eng.input().isPointerOverInterface());
+        EXPECT_EQ(eng.input().pressBeganOverInterface(), c.overAtPress);
+    }
+}
+
 TEST(Input, KeysArePressedInTheFrameTheyGoDown) {
     struct Case {
         const char* name;

@@ -37,6 +37,8 @@
 #include "field/cub_in_bubble.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
+#include "flow/MenuManager.h"
+#include "flow/MenuPlay.h"
 
 namespace field {
 namespace {
@@ -380,8 +382,9 @@ TEST_F(GoalDisplayScene, EveryGoalKindShowsItsIconAndCountWithoutAnErrorBox) {
         const char* art;
         std::string count;
     };
-    // Level 1 rescues 3 pets, level 3 collects 6 stars (3 already at the top), level 8 is round.
-    for (const Case& c : {Case{1, "animal_2", "0/3"}, Case{3, "target_star", "3/6"}, Case{8, "ball_center", "0/1"}}) {
+    // Level 1 rescues 3 pets (yellow ones, animal 5), level 3 collects 6 stars (3 already at the
+    // top), level 8 is round.
+    for (const Case& c : {Case{1, "animal_5", "0/3"}, Case{3, "target_star", "3/6"}, Case{8, "ball_center", "0/1"}}) {
         openLevel(c.level);
         GameObject* icon = world().find("TargetIcon");
         ASSERT_NE(icon, nullptr);
@@ -396,6 +399,52 @@ TEST_F(GoalDisplayScene, EveryGoalKindShowsItsIconAndCountWithoutAnErrorBox) {
         EXPECT_GT(marker->position().x, 1.5f);
         EXPECT_GT(marker->position().y, 5.4f);
     }
+}
+
+// The pre-play banner and the level-start popup on the map word each goal alike.
+TEST_F(GoalDisplayScene, TheBannerAndTheLevelStartPopupWordTheGoalAlike) {
+    struct Case {
+        int level;
+        TargetType goal;
+    };
+    for (const Case& c : {Case{1, TargetType::RescuePets}, Case{3, TargetType::Top}, Case{8, TargetType::Round}}) {
+        SCOPED_TRACE(c.level);
+        openLevel(c.level);
+        GameObject* banner = world().find("Canvas")->findChild("PreTutorial");
+        ASSERT_NE(banner, nullptr);
+        const std::string onBanner = banner->findChild("Goal")->getComponent<engine::Text>()->text();
+        EXPECT_EQ(onBanner, goalWording(c.goal));
+        world().loadScene(content::kMapScene);
+        world().applyPendingLoad();
+        engine_.frame();
+        flow::GameEvent::setGameStatus(GameState::PlayMenu);
+        engine_.runFrames(30);
+        auto* popup = flow::MenuManager::Instance->MenuPlay->getComponent<flow::MenuPlay>();
+        EXPECT_EQ(popup->goal->text(), onBanner);
+    }
+    EXPECT_EQ(goalWording(TargetType::Top), "Pop top-row balls to collect 6 stars");
+}
+
+// A rescue level's icon shows the animals its grid holds: one kind stays put, several take turns.
+TEST_F(GoalDisplayScene, TheGoalIconShowsTheAnimalsOfTheLevelInTurn) {
+    constexpr int kPetRed = 11, kPetViolet = 12;  // animals 3 and 4
+    const std::string level = "MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 500/900/1400\n" +
+                              testing::gridRows(2, [](int r, int c) {
+                                  if (r == 0 && c == 2) return kPetViolet;
+                                  if (r == 0 && (c == 5 || c == 8)) return kPetRed;
+                                  return kYellow;
+                              });
+    open(level);
+    EXPECT_EQ(TargetIcon::animalsOfLevel(), (std::vector<std::string>{"animal_4", "animal_3"}));
+    engine::Image* icon = world().find("TargetIcon")->getComponent<engine::Image>();
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; ++i) {
+        seen.push_back(icon->art());
+        engine_.runUntil([] { return false; }, TargetIcon::kAnimalSeconds);
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(seen[0], seen[2]);
+    for (const std::string& art : seen) EXPECT_TRUE(art == "animal_3" || art == "animal_4") << art;
 }
 
 TEST_F(GoalDisplayScene, MovesTurnRedWithTheirAlertAtFiveDuringPlayOnly) {

@@ -24,6 +24,8 @@
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
 #include "field/ShotFixture.h"
+#include "content/GameScene.h"
+#include "engine/Snapshot.h"
 
 namespace field {
 namespace {
@@ -59,6 +61,27 @@ TEST_F(ShotTest, ReleaseOutsideTheFiringBandOrWhileUnsettledDoesNotFire) {
         EXPECT_EQ(LevelData::LimitAmount(), c.fires ? moves - 1 : moves);
         mainscript::Instance->newBall2 = nullptr;
     }
+}
+
+// A press that began before play (during the pre-play banner) fires nothing when it is let go in
+// play; the next press does.
+TEST_F(ShotTest, APressBegunBeforePlayDoesNotFireWhenLetGoInPlay) {
+    testing::openLevelText(engine_, level(2, [](int, int) { return kBlue; }));
+    ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::PrePlayBanner; }, 10));
+    engine_.input().pointerDown({0.3f, -1.5f});
+    engine_.runFrames(2);
+    ASSERT_TRUE(engine_.runUntil([this] {
+        return flow::GameEvent::GameStatus() == flow::GameState::Playing && catapultBall() && catapultBall()->newBall;
+    }, 10));
+    Ball* b = catapultBall();
+    engine_.input().pointerMove({0.3f, 2.0f});
+    engine_.input().pointerUp();
+    engine_.runFrames(2);
+    EXPECT_FALSE(b->launched);
+    EXPECT_EQ(LevelData::LimitAmount(), 30);
+    shoot({0.3f, 2.0f});
+    EXPECT_TRUE(b->launched);
+    EXPECT_EQ(LevelData::LimitAmount(), 29);
 }
 
 TEST_F(ShotTest, RedLandingByTwoRedsRemovesThreeOneStepApartWithRisingScores) {
@@ -117,6 +140,24 @@ TEST_F(ShotTest, PerfectBadgeShowsForAGroupOfMoreThanTenOnly) {
         Ball::OnDestroy.removeListener(listener_);
         removals_.clear();
     }
+}
+
+// The snapshot writes the moves, a count, as a whole number before and after a shot.
+TEST_F(ShotTest, TheSnapshotWritesTheMovesAsAnInteger) {
+    play(level(1, [](int, int) { return kGreen; }));
+    engine::Snapshot snapshot;
+    content::addGameSnapshotFields(snapshot, engine_.world());
+    auto expectMoves = [&snapshot](int left) {
+        const std::optional<engine::Json> moves = snapshot.field("moves");
+        ASSERT_TRUE(moves);
+        EXPECT_TRUE(moves->is_number_integer()) << moves->dump();
+        EXPECT_EQ(*moves, left);
+    };
+    expectMoves(30);
+    catapultBall()->getComponent<ColorManager>()->SetColor(ItemColor::RED);
+    shoot({0.3f, 2.0f});
+    settle();
+    expectMoves(29);
 }
 
 TEST_F(ShotTest, RedLandingByOneRedRemovesNothingAndResetsTheCombo) {

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "content/Scenes.h"
 #include "support/HeadlessScreen.h"
@@ -39,10 +42,17 @@ protected:
         ASSERT_TRUE(screen_.open());
         engine_ = screen_.engine.get();
         const char* keep = std::getenv("GLIMMER_MENU_SHOTS");
-        dir_ = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "glimmer-menu-test";
+        keep_ = keep != nullptr;
+        // A folder of this run's own: test runs side by side must not compare each other's frames.
+        dir_ = keep ? std::filesystem::path(keep)
+                    : std::filesystem::temp_directory_path() / ("glimmer-menu-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
     }
-    void TearDown() override { field::LevelData::ResetToInitialValues(); }
+    void TearDown() override {
+        field::LevelData::ResetToInitialValues();
+        std::error_code ec;
+        if (!keep_) std::filesystem::remove_all(dir_, ec);
+    }
     void open(const char* scene, int level) {
         engine_->prefs().setInt("OpenLevel", level);
         content::registerScenes(engine_->world());
@@ -80,6 +90,7 @@ protected:
     testsupport::HeadlessScreen screen_;
     engine::Engine* engine_ = nullptr;
     std::filesystem::path dir_;
+    bool keep_ = false;
 };
 
 TEST_F(MenuScreensTest, MapPanels) {
