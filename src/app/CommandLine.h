@@ -15,6 +15,7 @@ struct Options {
     std::filesystem::path dataDir;
     std::optional<int> level;
     std::filesystem::path levelFile;
+    std::filesystem::path editFile;  // opens the level editor on this file
     std::filesystem::path script;
     int width = 540;
     int height = 960;

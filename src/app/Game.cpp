@@ -8,7 +8,10 @@
 
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "content/EditorScene.h"
 #include "content/GameScene.h"
+#include "content/LevelEditor.h"
+#include "content/LevelMeasure.h"
 #include "content/Lamps.h"
 #include "content/MapScene.h"
 #include "content/Menus.h"
@@ -147,6 +150,8 @@ int Game::run() {
     content::addMapSnapshotFields(snapshot, engine.world());
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
+    content::addEditorSnapshotFields(snapshot);
+    content::LevelEditor::setAutoplay(content::autoplayBeside(argv0_));
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
@@ -154,6 +159,9 @@ int Game::run() {
         prefs.setInt("OpenLevel", *options_.level);
         prefs.flush();
         firstScene = content::kGameScene;
+    } else if (!options_.editFile.empty()) {
+        content::LevelEditor::setFile(std::filesystem::absolute(options_.editFile));
+        firstScene = content::kEditorScene;
     } else if (levelText) {
         const int level = prefs.getInt("OpenLevel", 1);
         prefs.setInt("OpenLevel", level);
@@ -171,6 +179,9 @@ int Game::run() {
         }
         // The keyboard and gamepad aim turns around the catapult of the game in play.
         engine::PointerDevices& devices = display.pointerDevices();
+        // The editor's screens take the arrow and enter keys for themselves.
+        const std::string& scene = engine.world().sceneName();
+        devices.setAimEnabled(scene != content::kEditorScene && scene != content::kMyLevelsScene);
         if (auto pivot = content::launcherPivot(engine.world()); pivot && devices.pivot() != *pivot) {
             devices.setPivot(*pivot);
             const content::AimAngles limits = content::launcherAimAngles(*pivot, devices.reach());

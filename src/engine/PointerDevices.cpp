@@ -68,6 +68,7 @@ struct PointerDevices::Impl {
     PointerSource virtualSource = PointerSource::Keyboard;
     Vec2 lastSent{};
     bool pendingRelease = false;  // a fire pressed the pointer; release it on the next frame
+    bool aimEnabled = true;
     int pendingUpdates = 0;
 
     std::set<SDL_Keycode> heldTurnKeys, tappedTurnKeys;
@@ -231,6 +232,7 @@ struct PointerDevices::Impl {
         if (e.type == SDL_KEYDOWN) {
             const bool repeat = e.key.repeat != 0;
             if (!repeat) input.keyDown(name);
+            if (!aimEnabled) return true;
             if (turnOfKey(key) != 0 && !repeat) {
                 heldTurnKeys.insert(key);
                 tappedTurnKeys.insert(key);
@@ -374,6 +376,11 @@ float PointerDevices::turnSpeed() const { return impl_->turnSpeed; }
 void PointerDevices::setNudgeStep(float degrees) { impl_->nudgeStep = std::max(0.0f, degrees); }
 float PointerDevices::nudgeStep() const { return impl_->nudgeStep; }
 Vec2 PointerDevices::aimPoint() const { return impl_->aimPoint(); }
+void PointerDevices::setAimEnabled(bool on) {
+    impl_->aimEnabled = on;
+    if (!on) impl_->heldTurnKeys.clear();
+}
+bool PointerDevices::aimEnabled() const { return impl_->aimEnabled; }
 bool PointerDevices::virtualPointerHeld() const { return impl_->owner == Owner::Virtual; }
 
 std::string PointerDevices::keyName(int sdlKeycode) {

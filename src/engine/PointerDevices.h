@@ -68,6 +68,11 @@ public:
     void setNudgeStep(float degrees);            // one up / down press
     float nudgeStep() const;
 
+    // Whether keys and pads aim and fire (on by default). Off, their keys still reach the input as
+    // key events: a screen without a launcher (the level editor) takes the arrows for itself.
+    void setAimEnabled(bool on);
+    bool aimEnabled() const;
+
     Vec2 aimPoint() const;
     bool virtualPointerHeld() const;   // the keyboard / gamepad aim currently holds the pointer
 

@@ -91,9 +91,11 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"}, {"--seed", "-1"}, {"--level", "0"}, {"--level", "x"}, {"--size", "540"},
-        {"--size", "10x10"}, {"--bogus"}, {"--level", "2", "--level-file", "a.txt"},
+        {"--size", "10x10"}, {"--bogus"}, {"--level", "2", "--level-file", "a.txt"}, {"--edit"},
+        {"--edit", "a.txt", "--level", "2"}, {"--level-file", "b.txt", "--edit", "a.txt"},
     };
     for (const auto& args : bad) EXPECT_NE(app::parseCommandLine(args).error, "") << args[0];
+    EXPECT_EQ(app::parseCommandLine({"--edit", "my.txt"}).options.editFile, "my.txt");
 }
 
 }  // namespace
