@@ -69,6 +69,9 @@ void Ball::registerLayers(engine::Physics& physics) {
     physics.setLayerName(kBallLayer, "Ball");
     physics.setLayerName(kMeshLayer, "Mesh");
     physics.setLayerName(kNewBallLayer, "NewBall");
+    // Falling balls pass the launcher: the launcher balls' bodies carry no gravity, so a falling
+    // ball that struck one would push it out of its cell for good.
+    physics.setLayersCollide(kFallingLayer, kNewBallLayer, false);
 }
 
 engine::GameObject* Ball::makeDefault(engine::World& world) {

@@ -29,8 +29,10 @@ float SmoothMove::curveY(float t, float startY, float targetY) {
 }
 
 void SmoothMove::start() {
-    engine::GameObject* root = gameObject().root();
-    if (engine::GameObject* meshes = world().find("-Meshes")) root->setParent(meshes, true);
+    // The marker's own root, taken before it joins the field: once under "-Meshes", root() is the
+    // field itself.
+    marker_ = gameObject().root();
+    if (engine::GameObject* meshes = world().find("-Meshes")) marker_->setParent(meshes, true);
     LevelData::TargetStarArrived();
     if (flow::GameEvent::GameStatus() == flow::GameState::Playing) {
         if (auto* sprite = getComponent<engine::SpriteRenderer>()) sprite->setSortingLayer(engine::kLayerForeground);
@@ -49,7 +51,7 @@ engine::Task SmoothMove::Fly() {
         if (t >= 1) break;
         co_await engine::nextFrame();
     }
-    world().destroy(gameObject().root());
+    if (engine::GameObject* marker = marker_.get()) world().destroy(marker);
 }
 
 }  // namespace field

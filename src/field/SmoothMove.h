@@ -5,6 +5,7 @@
 // removed at the end of its flight.
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
 
 namespace field {
@@ -22,6 +23,8 @@ protected:
 
 private:
     engine::Task Fly();
+
+    engine::Handle<engine::GameObject> marker_;  // the star's root object, removed after the flight
 };
 
 }  // namespace field

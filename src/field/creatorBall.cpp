@@ -356,7 +356,8 @@ engine::Task creatorBall::MoveUpDownCor() {
     }
 
     // 3. Heights that count.
-    engine::GameObject* meshes = world().find("-Meshes");
+    // Held by handle: the field can go while the scroll waits for the next frame.
+    const engine::Handle<engine::GameObject> meshes = world().find("-Meshes");
     auto topBorderY = [] {
         mainscript* ms = mainscript::Instance;
         engine::GameObject* top = ms ? ms->TopBorder.get() : nullptr;
@@ -389,7 +390,7 @@ engine::Task creatorBall::MoveUpDownCor() {
         const bool down = target.y < start.y;
         const float startTime = world().engine().time();
         float d = 0.5f;
-        for (int frame = 0;; ++frame) {
+        for (int frame = 0; meshes && !meshes->isDestroyed(); ++frame) {
             if (down && frame > 0 && topBorderY() <= kTopBorderStop) break;
             d += world().engine().deltaTime() / 1.5f;
             const float fraction = std::min((world().engine().time() - startTime) / d, 1.0f);

@@ -292,7 +292,10 @@ engine::Task mainscript::BlockerSequence() {
         pending = removalPending();
     }
     blockCheckStarted = false;
-    GameEvent::setGameStatus(GameState::Playing);
+    // The hold ends without a change of state. It ends only once no shot is under way (a shot's
+    // settle sets Playing itself), so any other state came meanwhile and stays: setting Playing
+    // here would open play under the pre-play banner or the pause menu, and pull a won level out of
+    // its win sequence or its win menu into a second win.
     destroyingBalls.clear();
     block = false;
 }

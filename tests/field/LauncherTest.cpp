@@ -171,6 +171,28 @@ TEST_F(LauncherTest, ParentlessBallFallenOffTheScreenIsRemoved) {
     EXPECT_EQ(mainscript::Score, scoreBefore);
 }
 
+TEST_F(LauncherTest, BallsFallingOntoTheLauncherLeaveItsBallsInTheirCells) {
+    // A big drop rains balls through the launcher; one knocked out of its cell would leave the last
+    // move without a ball.
+    play(level(30, 4, fullRows));
+    for (const char* name : {"boxCatapult", "boxSecond"}) {
+        SCOPED_TRACE(name);
+        Square* launcherCell = cell(name);
+        Ball* waiting = launcherCell->Busy();
+        ASSERT_NE(waiting, nullptr);
+        const engine::Vec3 at = launcherCell->gameObject().position();
+        const engine::Vec3 restsAt = waiting->gameObject().position();
+        for (float dx : {-0.2f, 0.0f, 0.2f}) {
+            Ball* falling = engine_.world().find("-Ball")->children().front()->getComponent<Ball>();
+            falling->gameObject().setPosition(at + engine::Vec3{dx, 1.2f, 0});
+            falling->StartFall();
+        }
+        engine_.runFrames(60);
+        EXPECT_EQ(launcherCell->Busy(), waiting);
+        EXPECT_NEAR(engine::distance(waiting->gameObject().position(), restsAt), 0, 1e-3f);
+    }
+}
+
 TEST_F(LauncherTest, SwapExchangesTheCatapultAndTheNextBall) {
     play(level(30, 4, fullRows));
     Ball* current = cell("boxCatapult")->Busy();

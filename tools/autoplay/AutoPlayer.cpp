@@ -180,6 +180,16 @@ float valueOfLanding(const Field& field, Vec2 probe, int colour) {
     return value;
 }
 
+int ballsOnField(engine::World& world) {
+    int n = 0;
+    for (engine::GameObject* o : world.findAllWithTag("Mesh")) {
+        auto* sq = o->getComponent<Square>();
+        Ball* b = sq && !o->isDestroyed() ? sq->Busy() : nullptr;
+        if (b && !b->Destroyed() && !b->gameObject().compareTag("centerball")) ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Goal goal) {
@@ -312,6 +322,7 @@ AutoPlayer::AutoPlayer(engine::Engine& engine, std::function<void()> frame) : en
 
 PlayResult AutoPlayer::play(Goal goal, int maxShots) {
     PlayResult result;
+    result.movesLimit = static_cast<int>(field::LevelData::LimitAmount());
     for (int n = 0; n < maxShots; ++n) {
         if (!waitUntilReady()) {
             result.stopReason = isWon(state()) || isLost(state()) ? "the level ended" : "the game stayed in " + stuck_;
@@ -335,9 +346,12 @@ PlayResult AutoPlayer::play(Goal goal, int maxShots) {
         fire(shot.aim);
         result.shots.push_back(shot);
     }
+    result.movesLeft = static_cast<int>(field::LevelData::LimitAmount());
     // Let the end play out to its menu state.
-    for (int i = 0; i < 60 * 20 && !(state() == GameState::WinMenu || isLost(state())); ++i) step();
+    auto atMenu = [] { return state() == GameState::WinMenu || state() == GameState::PreFailed || state() == GameState::GameOver; };
+    for (int i = 0; i < 60 * 60 && !atMenu(); ++i) step();
     const GameState end = state();
+    result.ballsLeft = ballsOnField(engine_.world());
     result.finalState = std::string(flow::gameStateName(end));
     result.won = isWon(end);
     result.lost = isLost(end);

@@ -39,6 +39,9 @@ struct PlayResult {
     bool lost = false;
     int score = 0;
     int stars = 0;
+    int movesLimit = 0;  // the moves the level started with
+    int movesLeft = 0;   // the moves left when the level ended (before a win turns them into bonus)
+    int ballsLeft = 0;   // the balls seated on the field at the end, a round field's centre ball aside
 };
 
 class AutoPlayer {

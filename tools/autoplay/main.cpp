@@ -4,12 +4,19 @@
 //   glimmer-autoplay journey [SEED]            a new player's first session from the map: level 1
 //                                              won, back on the map, level 2 lost, the continue
 //                                              offer taken once, lost again, the offer declined
+// `--record FILE` (after the other arguments) also writes a level's outcome to FILE as one JSON
+// object, for tools/soak: level, seed, goal, the end state and why the player stopped, shots,
+// moves, the balls left on the field, stars and score.
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "AutoPlayer.h"
 #include "app/Game.h"
@@ -47,20 +54,46 @@ bool journey(autoplay::AutoPlayer& player, std::string& out) {
     return player.click("CloseMenu", out);
 }
 
+bool writeRecord(const std::string& file, int level, std::uint64_t seed, bool lose, const autoplay::PlayResult& r) {
+    const nlohmann::ordered_json record = {{"level", level},           {"seed", seed},
+                                   {"goal", lose ? "lose" : "win"}, {"state", r.finalState},
+                                   {"reason", r.stopReason},   {"shots", r.shots.size()},
+                                   {"moves_limit", r.movesLimit}, {"moves_left", r.movesLeft},
+                                   {"balls_left", r.ballsLeft}, {"stars", r.stars},
+                                   {"score", r.score}};
+    std::ofstream out(file, std::ios::trunc);
+    out << record.dump() << '\n';
+    return static_cast<bool>(out);
+}
+
+// Takes `--record FILE` out of the arguments.
+std::string takeRecordOption(std::vector<std::string>& args) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--record") {
+            std::string file = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            return file;
+        }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    const std::string recordFile = takeRecordOption(args);
+    argc = static_cast<int>(args.size());
     if (argc < 2) {
-        std::cerr << "usage: glimmer-autoplay LEVEL [win|lose] [SEED] | glimmer-autoplay journey [SEED]\n";
+        std::cerr << "usage: glimmer-autoplay LEVEL [win|lose] [SEED] [--record FILE] | glimmer-autoplay journey [SEED]\n";
         return 2;
     }
-    const bool isJourney = std::string(argv[1]) == "journey";
-    const bool lose = !isJourney && argc > 2 && std::string(argv[2]) == "lose";
+    const bool isJourney = args[1] == "journey";
+    const bool lose = !isJourney && argc > 2 && args[2] == "lose";
     app::Options options;
     options.headless = true;
-    if (!isJourney) options.level = std::stoi(argv[1]);
+    if (!isJourney) options.level = std::stoi(args[1]);
     const int seedArg = isJourney ? 2 : 3;
-    options.seed = argc > seedArg ? std::stoull(argv[seedArg]) : 0;
+    options.seed = argc > seedArg ? std::stoull(args[static_cast<std::size_t>(seedArg)]) : 0;
     // A fresh profile, as a scripted run with its own --data-dir starts.
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("glimmer-autoplay-" + std::to_string(::getpid()));
@@ -95,5 +128,9 @@ int main(int argc, char** argv) {
     std::cerr << "level " << *options.level << ": " << result.finalState << " after " << result.shots.size()
               << " shots, score " << result.score << ", stars " << result.stars
               << (result.stopReason.empty() ? "" : " (" + result.stopReason + ")") << "\n";
+    if (!recordFile.empty() && !writeRecord(recordFile, *options.level, options.seed.value_or(0), lose, result)) {
+        std::cerr << "cannot write " << recordFile << "\n";
+        return 2;
+    }
     return (lose ? result.lost : result.won) ? 0 : 1;
 }
