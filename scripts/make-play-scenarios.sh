@@ -42,11 +42,16 @@ for level in "${levels[@]}"; do
     done
 done
 
-# A new player's first session from the map, with what the player sees checked along the way.
-if shots="$("$build/glimmer-autoplay" journey 0 2>/dev/null)"; then
+# A new player's first session from the map, with what the player sees checked along the way; the
+# first of a few deals in which the automated player wins level 1 and loses level 2.
+journey_seed=""
+for seed in 0 1 2 3 4 5; do
+    if shots="$("$build/glimmer-autoplay" journey "$seed" 2>/dev/null)"; then journey_seed="$seed"; break; fi
+done
+if [ -n "$journey_seed" ]; then
     out="$root/tests/scenarios/journey_new_player.script"
     {
-        echo "#! args: --seed 0"
+        echo "#! args: --seed $journey_seed"
         echo "# A new player's first session (scripts/make-play-scenarios.sh): the map, level 1's start popup,"
         echo "# the tutorial, a win and its menu, back on the map with level 2 open; level 2 lost, the"
         echo "# continue offer bought with gems, lost again, the offer declined, the failure menu, the map."
@@ -61,7 +66,6 @@ if shots="$("$build/glimmer-autoplay" journey 0 2>/dev/null)"; then
                 if (plays == 3) { print "expect profile.gems == 8"; print "expect moves == 5" } }
             /^click TutorialClose$/ { print "expect panels.length == 0" }
             /^until WinMenu/ { print "expect stars >= 1" }
-            /^click Quit$/ { quit = 1 }
             /^click Level2$/ { print "expect state == PlayMenu" }
             /^until PreFailed/ { fails++; print "expect panels.0 == \"PreFailedBanner\""
                 if (fails == 1) print "expect profile.gems == 20" }
@@ -73,7 +77,7 @@ if shots="$("$build/glimmer-autoplay" journey 0 2>/dev/null)"; then
         echo "expect profile.lives == 4"
         echo "expect map.levels.1.locked == false"
     } > "$out"
-    echo "wrote $out"
+    echo "wrote $out (seed $journey_seed)"
 else
     echo "the journey could not be played to its end" >&2
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one scripted session headless in a fresh data folder and checks its outcome.
 # Header lines in the script set what is expected:
-#   #! args: --level 3          extra command-line arguments
+#   #! args: --level 3          extra command-line arguments; @levels@ stands for tests/levels,
+#                               the folder of the test levels (--level-file @levels@/quick.txt)
 #   #! exit: 1                  the expected exit status (default 0)
 #   #! stderr: REGEX            a pattern the error output must contain
 # The script runs with a scratch folder as its working directory, so `dump x.json` and
@@ -10,6 +11,8 @@ set -uo pipefail
 binary=$1
 script=$(readlink -f "$2")
 args=$(sed -n 's/^#! args: //p' "$script" | head -n 1)
+levels="$(cd "$(dirname "$script")/../levels" && pwd)"
+args=${args//@levels@/$levels}
 want_exit=$(sed -n 's/^#! exit: //p' "$script" | head -n 1)
 want_err=$(sed -n 's/^#! stderr: //p' "$script" | head -n 1)
 work=${GLIMMER_SCENARIO_OUT:-$(mktemp -d)}

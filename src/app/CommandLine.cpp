@@ -23,7 +23,7 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 std::string usage() {
-    return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N | --level-file PATH | --edit PATH]\n"
+    return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N] [--level-file PATH] [--edit PATH]\n"
            "                   [--script FILE] [--size WxH] [--fullscreen] [--help] [--version]\n";
 }
 
@@ -76,7 +76,6 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
-    if (o.level && !o.levelFile.empty()) return fail("--level and --level-file exclude each other");
     if (!o.editFile.empty() && (o.level || !o.levelFile.empty())) return fail("--edit excludes --level and --level-file");
     return result;
 }

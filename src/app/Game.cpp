@@ -28,6 +28,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Snapshot.h"
+#include "field/LevelData.h"
 #include "flow/SettingsPanel.h"
 #include "flow/SoundBase.h"
 
@@ -155,18 +156,17 @@ int Game::run() {
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
-    if (options_.level) {
-        prefs.setInt("OpenLevel", *options_.level);
-        prefs.flush();
-        firstScene = content::kGameScene;
-    } else if (!options_.editFile.empty()) {
+    if (!options_.editFile.empty()) {
         content::LevelEditor::setFile(std::filesystem::absolute(options_.editFile));
         firstScene = content::kEditorScene;
-    } else if (levelText) {
-        const int level = prefs.getInt("OpenLevel", 1);
+    } else if (options_.level || levelText) {
+        // A level file stands for the level given with it, else for the level last opened.
+        const int level = options_.level.value_or(prefs.getInt("OpenLevel", 1));
         prefs.setInt("OpenLevel", level);
         prefs.flush();
-        engine.resources().overrideText("Levels/" + std::to_string(level), *levelText);
+        if (levelText)
+            engine.resources().overrideText(field::LevelData::LevelResourcePath(level), *levelText,
+                                            options_.levelFile.string());
         firstScene = content::kGameScene;
     }
     engine.world().loadScene(firstScene);

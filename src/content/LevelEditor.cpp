@@ -270,7 +270,7 @@ void LevelEditor::update() {
     measure_->poll();
     // On a virtual clock frames run as fast as they can while the players run in real time: give
     // them a moment each frame, so that a scripted session's seconds see them progress.
-    if (world().engine().config().virtualClock && measure_->running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (world().engine().config().virtualClock && measure_->running()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     refreshMeasure();
 }
 

@@ -10,8 +10,7 @@ class World;
 
 namespace content {
 
-// The shipped levels: Levels/1, Levels/2, ... up to the first one missing (the test fixtures from
-// 90 on are not on the map).
+// The shipped levels: Levels/1, Levels/2, ... up to the first one missing.
 int shippedLevelCount(engine::World& world);
 
 void buildMapScene(engine::World& world);

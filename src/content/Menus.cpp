@@ -267,7 +267,8 @@ GameObject* buildMenuComplete(World& world, GameObject* canvas) {
     wideButton(world, "Next", p.window, "button_green", "icon_play", "Continue", {0, 76}, [m] { m->Next(); }, m, 440);
     roundButton(world, "RestartLevel", p.window, "icon_restart", {0, 0}, {56, 80}, 140, [m] { m->RestartLevel(); }, m,
                 true);
-    roundButton(world, "Quit", p.window, "icon_map", {1, 0}, {-56, 80}, 140, [m] { m->Quit(); }, m, true);
+    // Back to the map with the win's life only (Quit would add one more).
+    roundButton(world, "GoToMap", p.window, "icon_map", {1, 0}, {-56, 80}, 140, [m] { m->GoToMap(); }, m, true);
     return p.root;
 }
 

@@ -24,6 +24,7 @@ void Input::beginFrame() {
                 held_ = pressed_ = true;
                 position_ = e.position;
                 source_ = e.source;
+                pressOverInterface_ = isPointerOverInterface();
                 break;
             case Event::Move:
                 position_ = e.position;

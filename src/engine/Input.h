@@ -41,6 +41,9 @@ public:
     // The user-interface layer answers whether a point lies over one of its elements.
     void setOverInterfaceTest(std::function<bool(Vec2)> test) { overInterface_ = std::move(test); }
     bool isPointerOverInterface() const { return overInterface_ && overInterface_(position_); }
+    // Whether the press now held (or just released) landed on an interface element, as the screen
+    // was when the press began: a panel that a tap closes is still under the tap's release.
+    bool pressBeganOverInterface() const { return pressOverInterface_; }
 
 private:
     struct Event {
@@ -51,6 +54,7 @@ private:
     };
     std::vector<Event> queue_;
     bool held_ = false, pressed_ = false, released_ = false;
+    bool pressOverInterface_ = false;
     Vec2 position_{};
     PointerSource source_ = PointerSource::Mouse;
     std::set<std::string> heldKeys_, pressedKeys_;

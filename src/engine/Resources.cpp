@@ -86,7 +86,7 @@ std::optional<fs::path> Resources::findFile(std::string_view path,
 
 std::optional<std::string> Resources::loadText(std::string_view path) const {
     if (!acceptPath(path)) return std::nullopt;
-    if (auto it = overrides_.find(path); it != overrides_.end()) return it->second;
+    if (auto it = overrides_.find(path); it != overrides_.end()) return it->second.content;
     std::optional<fs::path> file = findFile(path, {".txt", ".json", ""});
     if (!file) return std::nullopt;
     std::optional<std::string> text = readWholeFile(*file);
@@ -94,8 +94,13 @@ std::optional<std::string> Resources::loadText(std::string_view path) const {
     return text;
 }
 
-void Resources::overrideText(std::string path, std::string content) {
-    overrides_.insert_or_assign(std::move(path), std::move(content));
+void Resources::overrideText(std::string path, std::string content, std::string source) {
+    overrides_.insert_or_assign(std::move(path), Override{std::move(content), std::move(source)});
+}
+
+std::string Resources::sourceName(std::string_view path) const {
+    if (auto it = overrides_.find(path); it != overrides_.end() && !it->second.source.empty()) return it->second.source;
+    return std::string(path);
 }
 
 fs::path Resources::locateAssets(const char* argv0) {

@@ -24,8 +24,12 @@ public:
     // ("" tries the bare name).
     std::optional<std::filesystem::path> findFile(std::string_view path,
                                                   std::initializer_list<std::string_view> extensions) const;
-    // Makes loadText return this content for the path instead of the packaged file.
-    void overrideText(std::string path, std::string content);
+    // Makes loadText return this content for the path instead of the packaged file; `source` is
+    // where the content came from (a file the user named), for messages about it.
+    void overrideText(std::string path, std::string content, std::string source = {});
+    // What messages about the text of the path call it: the source its stand-in came from when
+    // one was given, else the path itself.
+    std::string sourceName(std::string_view path) const;
 
     // Where the packaged assets are: $GLIMMER_ASSETS when it names a folder; else, next to the
     // executable, ../share/glimmer-pop/assets, assets, ../assets; else the source tree's assets.
@@ -36,7 +40,11 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::map<std::string, std::string, std::less<>> overrides_;
+    struct Override {
+        std::string content;
+        std::string source;
+    };
+    std::map<std::string, Override, std::less<>> overrides_;
 };
 
 }  // namespace engine

@@ -57,7 +57,7 @@ void Ball::update() {
     mainscript* ms = mainscript::Instance;
     if (in.pointerReleasedThisFrame() && !in.isPointerOverInterface() && ms) {
         const GameState state = GameEvent::GameStatus();
-        if (!launched && !setTarget && !ms->newBall2 && newBall && !ms->gameOver &&
+        if (!launched && !setTarget && !ms->newBall2 && newBall && !ms->gameOver && ms->pressBeganInPlay() &&
             (state == GameState::Playing || state == GameState::WaitForTarget2)) {
             worldPos = in.pointerPosition();
             if (worldPos.y > ms->lowerLineAngle && !mainscript::StopControl && worldPos.y < 6.0f)

@@ -334,14 +334,13 @@ void mainscript::destroyBallsArray(std::vector<Ball*> b, float /*speed*/, bool b
             seen.push_back(x);
             copy.emplace_back(x);
         }
-    auto live = std::make_shared<std::vector<Ball*>>(std::move(b));
-    startCoroutine(DestroyCor(std::move(copy), live, byPower, std::move(callback)));
+    // The badge looks at the list as it was handed over: the colour match empties its own list
+    // as soon as the sequence has started.
+    startCoroutine(DestroyCor(std::move(copy), b.size(), byPower, std::move(callback)));
 }
 
-engine::Task mainscript::DestroyCor(std::vector<engine::Handle<Ball>> b, std::shared_ptr<std::vector<Ball*>> live, bool byPower,
+engine::Task mainscript::DestroyCor(std::vector<engine::Handle<Ball>> b, std::size_t listed, bool byPower,
                                     std::function<void()> callback) {
-    // The caller's list is emptied once the colour match has started the sequence.
-    live->clear();
     int counter = 1;
     int soundCounter = 0;
     for (auto& h : b) {
@@ -352,7 +351,7 @@ engine::Task mainscript::DestroyCor(std::vector<engine::Handle<Ball>> b, std::sh
             if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->combo, world().engine().random().range(0, 4));
         co_await engine::physicsStep();
         ++counter;
-        if (live->size() > 10 && world().engine().random().range(0, 10) >= 6)
+        if (listed > 10 && world().engine().random().range(0, 10) >= 6)
             if (engine::GameObject* p = perfect.get()) p->setActive(true);
         Ball* ball = h.get();
         if (!ball) continue;

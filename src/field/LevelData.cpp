@@ -320,6 +320,12 @@ std::optional<std::string> loadLevelText(int level, std::string& error) {
     return text;
 }
 
+// What messages call the level's text: the file that stands in for it, or its resource path.
+std::string levelSourceName(int level) {
+    const std::string path = LevelData::LevelResourcePath(level);
+    return engine::Engine::exists() ? engine::Engine::current().resources().sourceName(path) : path;
+}
+
 }  // namespace
 
 std::string LevelData::LevelResourcePath(int level) { return std::string(kLevelFolder) + std::to_string(level); }
@@ -331,7 +337,7 @@ bool LevelData::LoadLevel(int currentLevel) {
         engine::Log::error(lastError_);
         return false;
     }
-    return ProcesDataFromString(*text, LevelResourcePath(currentLevel));
+    return ProcesDataFromString(*text, levelSourceName(currentLevel));
 }
 
 TargetType LevelData::GetTargetOnLevel(int levelNumber) {
@@ -373,7 +379,7 @@ bool LevelData::LoadDataFromLocal(int currentLevel) {
         engine::Log::error(lastError_);
         return false;
     }
-    return ProcessGameDataFromString(*text, LevelResourcePath(currentLevel));
+    return ProcessGameDataFromString(*text, levelSourceName(currentLevel));
 }
 
 bool LevelData::ProcessGameDataFromString(std::string_view mapText, std::string_view source) {

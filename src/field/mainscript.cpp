@@ -112,6 +112,11 @@ void mainscript::FrameUpdate() {
     engine::Engine& eng = world().engine();
     // 1. Smoothed frame time.
     deltaTime += (eng.deltaTime() - deltaTime) * 0.1f;
+    if (eng.input().pointerPressedThisFrame()) {
+        const GameState atPress = GameEvent::GameStatus();
+        pressBeganInPlay_ = (atPress == GameState::Playing || atPress == GameState::WaitForTarget2) &&
+                            !eng.input().pressBeganOverInterface();
+    }
     // 2. This component's own sounds (the combo clips) stay silent while noSound is set.
     // 3. The back key returns to the map from the game, and quits elsewhere.
     if (eng.input().backPressedThisFrame()) {

@@ -111,6 +111,9 @@ public:
 
     // The work of every frame (the update calls it).
     void FrameUpdate();
+    // Whether the press now held began in play and on the field, not on the pre-play banner, a
+    // panel or a button: only such a press fires the ball when it is let go.
+    bool pressBeganInPlay() const { return pressBeganInPlay_; }
 
     // The field's side and bottom limits for a flying ball (centre positions).
     float bottomBorder = -4.6f, leftBorder = -3.5f, rightBorder = 3.5f;
@@ -131,8 +134,9 @@ protected:
     void onDestroy() override;
 
 private:
+    bool pressBeganInPlay_ = false;
     engine::Task BlockerSequence();
-    engine::Task DestroyCor(std::vector<engine::Handle<Ball>> b, std::shared_ptr<std::vector<Ball*>> live, bool byPower,
+    engine::Task DestroyCor(std::vector<engine::Handle<Ball>> b, std::size_t listed, bool byPower,
                             std::function<void()> callback);
     engine::Task SettleSequence();
     engine::Task BindBallsSequence();

@@ -48,8 +48,9 @@ void MenuManager::onStatus(GameState s) {
     switch (s) {
         case GameState::PlayMenu: Show(MenuPlay.get()); break;
         case GameState::GameOver:
-            Show(MenuFailed.get());
+            // The life goes first, so that the failure menu shows the lives that are left.
             economy::spendLife(1);
+            Show(MenuFailed.get());
             break;
         case GameState::PreFailed: Show(PreFailedBanner.get()); break;
         case GameState::Pause: Show(MenuPause.get()); break;

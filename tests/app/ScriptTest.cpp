@@ -91,11 +91,17 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"}, {"--seed", "-1"}, {"--level", "0"}, {"--level", "x"}, {"--size", "540"},
-        {"--size", "10x10"}, {"--bogus"}, {"--level", "2", "--level-file", "a.txt"}, {"--edit"},
+        {"--size", "10x10"}, {"--bogus"}, {"--level-file"}, {"--level-file", ""}, {"--edit"},
         {"--edit", "a.txt", "--level", "2"}, {"--level-file", "b.txt", "--edit", "a.txt"},
     };
     for (const auto& args : bad) EXPECT_NE(app::parseCommandLine(args).error, "") << args[0];
     EXPECT_EQ(app::parseCommandLine({"--edit", "my.txt"}).options.editFile, "my.txt");
+
+    // A level file may stand for any level.
+    const auto both = app::parseCommandLine({"--level-file", "a.txt", "--level", "9"});
+    ASSERT_EQ(both.error, "");
+    EXPECT_EQ(both.options.level, 9);
+    EXPECT_EQ(both.options.levelFile, "a.txt");
 }
 
 }  // namespace

@@ -438,10 +438,15 @@ TEST_F(LevelFilesTest, AMissingLevelFailsAndChangesNothing) {
     EXPECT_EQ(LevelData::lastError(), "Levels/998: no such level resource");
 }
 
-TEST_F(LevelFilesTest, ErrorsNameTheLevelResource) {
+TEST_F(LevelFilesTest, ErrorsNameTheLevelResourceOrTheFileStandingInForIt) {
     eng_.resources().overrideText("Levels/41", "MODE 2\nSIZE 11/70\n1 2 3\n1 oops\n");
     EXPECT_FALSE(LevelData::LoadDataFromLocal(41));
     EXPECT_EQ(LevelData::lastError(), "Levels/41:4: grid code \"oops\" is not a whole number");
+    eng_.resources().overrideText("Levels/7", "MODE x\n", "/home/me/draft.txt");
+    EXPECT_FALSE(LevelData::LoadLevel(7));
+    EXPECT_EQ(LevelData::lastError(), "/home/me/draft.txt:1: MODE value \"x\" is not a whole number");
+    EXPECT_FALSE(LevelData::LoadDataFromLocal(7));
+    EXPECT_EQ(LevelData::lastError().rfind("/home/me/draft.txt:1: ", 0), 0u) << LevelData::lastError();
 }
 
 TEST_F(LevelFilesTest, FullReaderTakesTheOpenLevelAndCallsBackWithRowsAndColumns) {

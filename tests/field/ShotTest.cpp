@@ -92,6 +92,33 @@ TEST_F(ShotTest, RedLandingByTwoRedsRemovesThreeOneStepApartWithRisingScores) {
     EXPECT_EQ(mainscript::Instance->ComboCount(), 1);  // one group found, one combo step
 }
 
+// A removal of more than ten balls may show the "perfect" badge at each of its steps; three never do.
+TEST_F(ShotTest, PerfectBadgeShowsForAGroupOfMoreThanTenOnly) {
+    struct Case {
+        int reds;  // red balls in row 0 beside the pet; the fired red joins them
+        bool shown;
+    };
+    for (const Case c : {Case{2, false}, Case{10, true}}) {
+        SCOPED_TRACE(c.reds);
+        play(level(1, [&c](int, int col) { return col <= c.reds ? kRed : kBlue; }));
+        engine::GameObject* badge = mainscript::Instance->perfect.get();
+        ASSERT_NE(badge, nullptr);
+        ASSERT_FALSE(badge->activeSelf());
+        catapultBall()->getComponent<ColorManager>()->SetColor(ItemColor::RED);
+        recordRemovals();
+        shoot(ballAt(0, 1)->gameObject().position().xy() - Vec2{-0.3f, 0.6f});
+        bool shown = false;
+        engine_.runUntil([&] {
+            shown = shown || badge->activeSelf();
+            return flow::GameEvent::GameStatus() == flow::GameState::Playing && !mainscript::Instance->newBall;
+        }, 10);
+        EXPECT_EQ(removals_.size(), static_cast<std::size_t>(c.reds + 1));
+        EXPECT_EQ(shown, c.shown);
+        Ball::OnDestroy.removeListener(listener_);
+        removals_.clear();
+    }
+}
+
 TEST_F(ShotTest, RedLandingByOneRedRemovesNothingAndResetsTheCombo) {
     play(level(1, [](int, int c) { return c == 5 ? kRed : kBlue; }));
     Ball* red = ballAt(0, 5);

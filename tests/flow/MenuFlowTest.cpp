@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Snapshot.h"
+#include "engine/Text.h"
 #include "engine/World.h"
 #include "field/LevelData.h"
 #include "flow/AnimationManager.h"
@@ -140,6 +141,10 @@ TEST_F(MenuFlowTest, DecliningTheContinueFailsTheLevelShowsTheFailureMenuAndSpen
     run(0.5f);
     EXPECT_TRUE(showing(menus().MenuFailed));
     EXPECT_EQ(menus().MenuFailed->name(), "MenuGameOver");
+    // Beside "You lost one life" stand the lives that are left.
+    engine::GameObject* count = findBelow(menus().MenuFailed.get(), "LivesCount");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getComponent<engine::Text>()->text(), std::to_string(lives - 1));
     EXPECT_FALSE(showing(menus().PreFailedBanner));
     // Closing the failure menu returns to the map.
     press(menus().MenuFailed.get(), "CloseMenu");
@@ -208,10 +213,25 @@ TEST_F(MenuFlowTest, QuitInTheGameSceneGivesALifeBackUpToTheCapAndGoesToTheMap) 
         InitScript::Lifes = InitScript::CapOfLife - below;
         GameEvent::setGameStatus(GameState::WinMenu);
         run(0.5f);
-        press(menus().MenuWin.get(), "Quit");
+        menus().MenuWin->getComponent<AnimationManager>()->Quit();
+        eng_.frame();
         EXPECT_EQ(InitScript::Lifes, std::min(InitScript::CapOfLife, InitScript::CapOfLife - below + 1)) << below;
         EXPECT_EQ(eng_.world().sceneName(), "map");
         EXPECT_EQ(GameEvent::GameStatus(), GameState::Map);
+    }
+}
+
+// The win has given its life already: both ways from the win menu to the map add none.
+TEST_F(MenuFlowTest, TheWinMenusWaysToTheMapAddNoLife) {
+    for (const char* button : {"Next", "GoToMap"}) {
+        SCOPED_TRACE(button);
+        open("game");
+        InitScript::Lifes = InitScript::CapOfLife - 2;
+        GameEvent::setGameStatus(GameState::WinMenu);
+        run(0.5f);
+        press(menus().MenuWin.get(), button);
+        EXPECT_EQ(InitScript::Lifes, InitScript::CapOfLife - 2);
+        EXPECT_EQ(eng_.world().sceneName(), "map");
     }
 }
 

@@ -54,8 +54,8 @@ TEST(PrefsMapProgressManagerTest, KeysArePaddedToThreeDigitsAtLeast) {
 }
 
 TEST(LevelsMapTest, TheShippedLevelsAreOnTheMapWithLevelOneOpen) {
-    // The shipped levels run from 1 up to the first missing file; the fixtures from 90 on are not
-    // among them.
+    // The shipped levels run from 1 up to the first missing file; the test levels live apart, in
+    // tests/levels.
     int files = 0;
     while (std::filesystem::exists(std::filesystem::path(GLIMMER_SOURCE_ASSETS) / "Levels" /
                                    (std::to_string(files + 1) + ".txt")))

@@ -69,7 +69,7 @@ TEST(ProgressSurvivesRestartTest, AWonLevelIsThereAfterTheProcessIsKilled) {
     writeFile(dir / "play.script", "until Playing 10\nwait 2\nshoot -0.35 3\nuntil WinMenu 40\ndump " +
                                        (dir / "won.json").string() + "\nwait 600\n");
     const pid_t play = launch({binary.string(), "--headless", "--data-dir", data.string(), "--level-file",
-                               std::string(GLIMMER_SOURCE_ASSETS) + "/Levels/91.txt", "--script",
+                               std::string(GLIMMER_TEST_LEVELS) + "/rescue_one_shot.txt", "--script",
                                (dir / "play.script").string()});
     ASSERT_GT(play, 0);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -39,7 +39,7 @@ bool journey(autoplay::AutoPlayer& player, std::string& out) {
     if (!player.click("Play", out) || !player.until("Playing", 30, out) || !playLevel(Goal::Win)) return false;
     if (!player.until("WinMenu", 60, out)) return false;
     player.wait(1.5f, out);
-    if (!player.click("Quit", out)) return false;
+    if (!player.click("GoToMap", out)) return false;
     player.wait(1.5f, out);
     if (!player.click("Level2", out)) return false;
     player.wait(0.5f, out);
