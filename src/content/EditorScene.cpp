@@ -97,6 +97,9 @@ void buildGrid(World& world, GameObject* c, LevelEditor* editor) {
             view.ball = layer(world, "Ball", &cell->gameObject(), 4);
             view.layer1 = layer(world, "Layer1", &cell->gameObject(), 4);
             view.layer2 = layer(world, "Layer2", &cell->gameObject(), 4);
+            view.cursor = layer(world, "Cursor", &cell->gameObject(), -6);
+            view.cursor->setArt("ripple_ring");
+            view.cursor->setColor(Color::rgba(255, 225, 60));
             auto* b = cell->gameObject().addComponent<engine::Button>();
             b->setPlaysClickSound(false);
             b->onClick.addListener([editor, r, col] { editor->paintVisible(r, col); }, editor);

@@ -320,11 +320,8 @@ void LevelEditor::refreshCells() {
             const CellView& v = cells[i];
             const bool inRow = c < LevelFile::cellsInRow(row);
             showCode(v, inRow ? level_.code(row, c) : 0);
-            if (auto* f = v.frame.get()) {
-                f->gameObject().setActive(inRow);
-                const bool cursor = row == cursorRow_ && c == cursorCol_;
-                f->setColor(cursor ? engine::Color::rgba(255, 220, 60, 200) : engine::Color::rgba(255, 255, 255, 40));
-            }
+            if (auto* f = v.frame.get()) f->gameObject().setActive(inRow);
+            if (auto* k = v.cursor.get()) k->gameObject().setActive(row == cursorRow_ && c == cursorCol_);
         }
 }
 

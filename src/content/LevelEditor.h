@@ -48,7 +48,7 @@ public:
 
     // Cells and palette shown on screen: set by the scene builder.
     struct CellView {
-        engine::Handle<engine::Image> ball, layer1, layer2, behind, frame;
+        engine::Handle<engine::Image> ball, layer1, layer2, behind, frame, cursor;
     };
     std::vector<CellView> cells;                   // kVisibleRows x 11, row by row
     std::vector<CellView> paletteViews;            // one per code
