@@ -26,7 +26,7 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 std::string usage() {
-    return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N] [--level-file PATH]\n"
+    return "usage: glimmer-pop [--headless] [--seed N] [--data-dir DIR] [--level N] [--level-file PATH] [--edit PATH]\n"
            "                   [--script FILE] [--size WxH] [--fullscreen] [--config FILE] [--frame-stats]\n"
            "                   [--help] [--version]\n";
 }
@@ -71,6 +71,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--level-file") {
             if (!value(v) || v.empty()) return fail("--level-file needs a file");
             o.levelFile = v;
+        } else if (a == "--edit") {
+            if (!value(v) || v.empty()) return fail("--edit needs a level file");
+            o.editFile = v;
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return fail("--script needs a file");
             o.script = v;
@@ -84,6 +87,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
+    if (!o.editFile.empty() && (o.level || !o.levelFile.empty())) return fail("--edit excludes --level and --level-file");
     return result;
 }
 

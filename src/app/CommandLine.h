@@ -15,6 +15,7 @@ struct Options {
     std::filesystem::path dataDir;
     std::optional<int> level;
     std::filesystem::path levelFile;
+    std::filesystem::path editFile;  // opens the level editor on this file
     std::filesystem::path script;
     std::filesystem::path config;  // the services file; empty: the default one
     int width = 540;

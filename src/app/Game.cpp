@@ -8,7 +8,10 @@
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
 #include "app/WindowLoop.h"
+#include "content/EditorScene.h"
 #include "content/GameScene.h"
+#include "content/LevelEditor.h"
+#include "content/LevelMeasure.h"
 #include "content/Lamps.h"
 #include "content/LayoutCheck.h"
 #include "content/MapScene.h"
@@ -244,20 +247,15 @@ int Game::run() {
     content::addMapSnapshotFields(snapshot, engine.world());
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
-    services::addServiceSnapshotFields(snapshot);
-    content::addLayoutSnapshotField(snapshot, engine.world());
-    content::addSaveNoticeSnapshotField(snapshot, engine.world());
+    content::addEditorSnapshotFields(snapshot);
+    content::LevelEditor::setAutoplay(content::autoplayBeside(argv0_));
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
-    // A level file may stand for any level number (the test levels use 90 and up); without one the
-    // level must be one the game ships.
-    if (options_.level && !levelText && !engine.resources().loadText(field::LevelData::LevelResourcePath(*options_.level))) {
-        std::cerr << "glimmer-pop: --level " << *options_.level << ": there is no such level (the levels are 1 to "
-                  << content::shippedLevelCount(engine.world()) << ")\n";
-        return kExitBadInput;
-    }
-    if (options_.level || levelText) {
+    if (!options_.editFile.empty()) {
+        content::LevelEditor::setFile(std::filesystem::absolute(options_.editFile));
+        firstScene = content::kEditorScene;
+    } else if (options_.level || levelText) {
         // A level file stands for the level given with it, else for the level last opened.
         const int level = options_.level.value_or(prefs.getInt("OpenLevel", 1));
         prefs.setInt("OpenLevel", level);
@@ -288,7 +286,10 @@ int Game::run() {
         // The keys and the gamepad aim while a level is in play with no panel over it; otherwise
         // they move the focus through the buttons.
         engine::PointerDevices& devices = display.pointerDevices();
-        const bool aiming = content::keysAim(engine.world());
+        // The editor's screens take the arrow and enter keys for themselves.
+        const std::string& scene = engine.world().sceneName();
+        const bool aiming = content::keysAim(engine.world()) && scene != content::kEditorScene &&
+                            scene != content::kMyLevelsScene;
         devices.setAimEnabled(aiming, engine.input());
         engine::KeyboardFocus::setEnabled(!aiming);
         // The keyboard and gamepad aim turns around the catapult of the game in play.

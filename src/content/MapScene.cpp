@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "content/EditorScene.h"
 #include "content/Menus.h"
 #include "engine/Animator.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -321,6 +323,16 @@ void buildHeader(World& world) {
     engine::Text* gems = headerLabel(world, "GemsCount", &gemsPill->gameObject(), 58);
     gems->rect()->stretch(100, 0, 20, 0);
     labels->gems = gems;
+
+    // The player's own levels and the level editor.
+    engine::UiRect* mine = engine::UiRect::create(world, "MyLevels", c);
+    mine->anchored({1, 1}, {260, 90}, {-30, -205});
+    mine->gameObject().addComponent<engine::Image>("button_blue");
+    engine::Text* caption = headerLabel(world, "Text", &mine->gameObject(), 40);
+    caption->setText("My levels");
+    caption->rect()->stretch();
+    World* w = &world;
+    mine->gameObject().addComponent<engine::Button>()->onClick.addListener([w] { w->loadScene(kMyLevelsScene); }, canvas);
 }
 
 // ---- coming back from a win ----------------------------------------------------------------------

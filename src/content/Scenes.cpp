@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/EditorScene.h"
 #include "content/GameScene.h"
 #include "content/MapScene.h"
 #include "content/SaveNotice.h"
@@ -19,6 +20,8 @@ void registerScenes(engine::World& world) {
     world.registerScene(kGameScene, buildGameScene);
     world.registerScene(kShowcaseScene, buildShowcase);
     world.registerScene(kShowcaseMenuScene, buildShowcaseMenu);
+    world.registerScene(kEditorScene, buildEditorScene);
+    world.registerScene(kMyLevelsScene, buildMyLevelsScene);
 }
 
 }  // namespace content

@@ -104,9 +104,11 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"}, {"--seed", "-1"}, {"--level", "0"}, {"--level", "x"}, {"--size", "540"},
-        {"--size", "10x10"}, {"--bogus"}, {"--level-file"}, {"--level-file", ""}, {"--config"},
+        {"--size", "10x10"}, {"--bogus"}, {"--level-file"}, {"--level-file", ""}, {"--edit"}, {"--config"},
+        {"--edit", "a.txt", "--level", "2"}, {"--level-file", "b.txt", "--edit", "a.txt"},
     };
     for (const auto& args : bad) EXPECT_NE(app::parseCommandLine(args).error, "") << args[0];
+    EXPECT_EQ(app::parseCommandLine({"--edit", "my.txt"}).options.editFile, "my.txt");
 
     // A level file may stand for any level.
     const auto both = app::parseCommandLine({"--level-file", "a.txt", "--level", "9"});
