@@ -32,9 +32,10 @@ run() {  # run NUMBER SCRIPT ARGS...
   fi
   echo "--- end of run $n" >> stats.log
 }
-run 1 1_first_start_lamp.script --level 93 --seed 2
-run 2 2_next_start_continue.script --level 92
-run 3 3_shop_prices.script --level 92
+levels="$(cd "$(dirname "$0")/../tests/levels" && pwd)"
+run 1 1_first_start_lamp.script --level 93 --level-file "$levels/lamp_fill.txt" --seed 2
+run 2 2_next_start_continue.script --level 92 --level-file "$levels/rescue_two_moves.txt"
+run 3 3_shop_prices.script --level 92 --level-file "$levels/rescue_two_moves.txt"
 run 4 4_statistics_off.script
 
 # The actions of each run, with their extra values, in order of arrival.

@@ -7,7 +7,7 @@ namespace app {
 namespace {
 
 // No campaign reaches this far; it keeps every level number well inside an int for the map's sums.
-constexpr int kMostLevelNumber = 9999;
+constexpr int kMostLevelNumber = 1000000;
 
 template <class T>
 bool parseNumber(const std::string& text, T& out) {

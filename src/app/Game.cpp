@@ -247,11 +247,21 @@ int Game::run() {
     content::addMapSnapshotFields(snapshot, engine.world());
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
+    services::addServiceSnapshotFields(snapshot);
+    content::addLayoutSnapshotField(snapshot, engine.world());
+    content::addSaveNoticeSnapshotField(snapshot, engine.world());
     content::addEditorSnapshotFields(snapshot);
     content::LevelEditor::setAutoplay(content::autoplayBeside(argv0_));
 
     auto& prefs = engine.prefs();
     std::string firstScene = content::kMapScene;
+    // A level file may stand for any level number (the test levels use 90 and up); without one the
+    // level must be one the game ships.
+    if (options_.level && !levelText && !engine.resources().loadText(field::LevelData::LevelResourcePath(*options_.level))) {
+        std::cerr << "glimmer-pop: --level " << *options_.level << ": there is no such level (the levels are 1 to "
+                  << content::shippedLevelCount(engine.world()) << ")\n";
+        return kExitBadInput;
+    }
     if (!options_.editFile.empty()) {
         content::LevelEditor::setFile(std::filesystem::absolute(options_.editFile));
         firstScene = content::kEditorScene;

@@ -324,9 +324,10 @@ void buildHeader(World& world) {
     gems->rect()->stretch(100, 0, 20, 0);
     labels->gems = gems;
 
-    // The player's own levels and the level editor.
+    // The player's own levels and the level editor, in the bottom corner opposite the settings
+    // (clear of the road and of the header).
     engine::UiRect* mine = engine::UiRect::create(world, "MyLevels", c);
-    mine->anchored({1, 1}, {260, 90}, {-30, -205});
+    mine->anchored({1, 0}, {260, 90}, {-30, 50});
     mine->gameObject().addComponent<engine::Image>("button_blue");
     engine::Text* caption = headerLabel(world, "Text", &mine->gameObject(), 40);
     caption->setText("My levels");
