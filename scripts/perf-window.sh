@@ -7,6 +7,8 @@
 # with an empty art cache ("map-cold-cache").
 #
 #   scripts/perf-window.sh [--binary PATH] [--seconds N] [--level N] [--runs N]
+#   scripts/perf-window.sh --soak SECONDS     resident memory over a long session of aiming and
+#                                             firing (levels end and the menus come and go)
 #
 # Xvfb's own work is not counted: the figures are the game's process alone.
 set -euo pipefail
@@ -16,6 +18,7 @@ binary=build/glimmer-pop
 seconds=10
 level=3
 runs=1
+soak=0
 inside=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -23,6 +26,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --level) level=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
+    --soak) soak=$2; shift 2 ;;
     --inside-x) inside=1; shift ;;
     *) echo "usage: $0 [--binary PATH] [--seconds N] [--level N] [--runs N]" >&2; exit 2 ;;
   esac
@@ -33,7 +37,7 @@ if [ "$inside" = 0 ]; then
     command -v "$tool" >/dev/null || { echo "$0: needs $tool (scripts/bootstrap.sh installs it)" >&2; exit 2; }
   done
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-x --binary "$binary" --seconds "$seconds" \
-    --level "$level" --runs "$runs"
+    --level "$level" --runs "$runs" --soak "$soak"
 fi
 
 work=$(mktemp -d)
@@ -121,6 +125,35 @@ measure() {
 
 # Rasterised art is cached between runs: the first start fills a fresh cache, the rest use it.
 export XDG_CACHE_HOME="$work/cache"
+
+# The soak: aims and fires in one window for the time asked, printing the resident memory and the
+# CPU share every 30 seconds.
+if [ "$soak" -gt 0 ]; then
+  data="$work/data-soak"
+  mkdir -p "$data"
+  "$binary" --data-dir "$data" --level "$level" > "$work/soak.out" 2>&1 &
+  pid=$!
+  window=""
+  for _ in $(seq 1 400); do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.01
+  done
+  [ -n "$window" ] || { echo "soak: no window appeared" >&2; exit 1; }
+  printf '%8s %8s %7s\n' "seconds" "rss MB" "cpu %"
+  start=$(now_ns)
+  for slice in $(seq 1 $(( (soak + 29) / 30 ))); do
+    c0=$(cpu_ns "$pid"); w0=$(now_ns)
+    aim_and_fire "$window" $((w0 + 30 * 1000000000))
+    # A level that ended leaves a menu: its buttons sit where the aim starts, so play goes on.
+    c1=$(cpu_ns "$pid"); w1=$(now_ns)
+    printf '%8d %8s %7s\n' $(( (w1 - start) / 1000000000 )) "$(rss_mb "$pid")" \
+      "$(awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * c / w }')"
+  done
+  kill -TERM "$pid"
+  wait "$pid" || true
+  exit 0
+fi
 
 printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' screen "cpu %" "rss MB" GL "window ms" "1st frame ms" \
   "p50 ms" "p99 ms" "max ms" "drawn/passes"

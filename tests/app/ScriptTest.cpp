@@ -80,7 +80,8 @@ TEST(Expect, ComparesNumbersAndTextByKind) {
 
 TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     const auto good = app::parseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/x", "--level", "3",
-                                             "--script", "s.script", "--size", "1080x1920", "--fullscreen"});
+                                             "--script", "s.script", "--size", "1080x1920", "--fullscreen",
+                                             "--frame-stats"});
     ASSERT_EQ(good.error, "");
     EXPECT_TRUE(good.options.headless);
     EXPECT_EQ(good.options.seed, 42u);
@@ -88,6 +89,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(good.options.width, 1080);
     EXPECT_EQ(good.options.height, 1920);
     EXPECT_TRUE(good.options.fullscreen);
+    EXPECT_TRUE(good.options.frameStats);
+    EXPECT_FALSE(app::parseCommandLine({"--headless"}).options.frameStats);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"}, {"--seed", "-1"}, {"--level", "0"}, {"--level", "x"}, {"--size", "540"},
