@@ -157,7 +157,26 @@ fi
 
 printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' screen "cpu %" "rss MB" GL "window ms" "1st frame ms" \
   "p50 ms" "p99 ms" "max ms" "drawn/passes"
+# What the machine itself allows: the intervals of a bare loop that sleeps to 16 ms deadlines
+# (a loaded machine wakes late now and then, whatever the game does).
+sleeper_reference() {
+  command -v python3 >/dev/null || { echo "- - -"; return; }
+  python3 - <<'PY'
+import time
+d = time.monotonic(); last = d; v = []
+for _ in range(400):
+    d += 0.016
+    time.sleep(max(0.0, d - time.monotonic()))
+    n = time.monotonic(); v.append((n - last) * 1000); last = n
+v.sort()
+print("%.2f %.2f %.2f" % (v[len(v) // 2], v[int(len(v) * 0.99) - 1], v[-1]))
+PY
+}
+
 for run in $(seq 1 "$runs"); do
+  read -r sp50 sp99 smax <<< "$(sleeper_reference)"
+  printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' "bare 16 ms sleeper" - - - - - "$sp50" "$sp99" "$smax" \
+    "load $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores"
   screens=(map level-idle level-aim)
   [ "$run" = 1 ] && screens=(map-cold-cache "${screens[@]}")
   for screen in "${screens[@]}"; do

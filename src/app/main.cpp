@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     // Pictures are large buffers that come and go with the screens: keep each in its own mapping,
     // returned to the system when freed. (By default the threshold grows with every such buffer
     // freed, and later ones land in the heap, which then never shrinks.)
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = app::parseCommandLine(args);
