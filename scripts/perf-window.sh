@@ -28,7 +28,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --soak) soak=$2; shift 2 ;;
     --inside-x) inside=1; shift ;;
-    *) echo "usage: $0 [--binary PATH] [--seconds N] [--level N] [--runs N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--binary PATH] [--seconds N] [--level N] [--runs N] [--soak SECONDS]" >&2; exit 2 ;;
   esac
 done
 
