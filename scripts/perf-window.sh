@@ -4,7 +4,8 @@
 # from launch to the window and to the first full frame, and the frame intervals the game reports
 # with --frame-stats. Three screens: the level map left alone, a level left alone, and a level
 # being aimed at and shot (pointer driven through the X server). The first run also starts once
-# with an empty art cache ("map-cold-cache").
+# with an empty art cache and a new profile ("map-cold-cache"); later starts find both, as a
+# returning player's do.
 #
 #   scripts/perf-window.sh [--binary PATH] [--seconds N] [--level N] [--runs N]
 #   scripts/perf-window.sh --soak SECONDS     resident memory over a long session of aiming and
@@ -80,7 +81,8 @@ aim_and_fire() {
 # Prints: cpu% rss_mb gl window_ms first_frame_ms p50 p99 max frames
 measure() {
   local name=$1 drive=$2; shift 2
-  local data="$work/data-$name-$RANDOM" out="$work/$name.out"
+  # One profile for every start, as a returning player has; the very first start creates it.
+  local data="$work/data" out="$work/$name.out"
   mkdir -p "$data"
   local t0; t0=$(now_ns)
   "$binary" --data-dir "$data" "${stats_flag[@]}" "$@" > "$out" 2>&1 &
@@ -109,13 +111,16 @@ measure() {
   local cpu; cpu=$(awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * c / w }')
   # The game's own figures (with --frame-stats): launch times as wall-clock nanoseconds, frame
   # intervals while something moved.
-  local shown first p50 p99 max frames
+  local shown first p50 p99 max frames timed
   shown=$(awk '/^frame-stats: window-shown-epoch-ns/ { print $3 }' "$out")
   first=$(awk '/^frame-stats: first-frame-epoch-ns/ { print $3 }' "$out")
   p50=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "p50") print $(i + 1) }' "$out")
   p99=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "p99") print $(i + 1) }' "$out")
   max=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "max") print $(i + 1) }' "$out")
   frames=$(awk '/^frame-stats: frames/ { print $3 "/" $5 }' "$out")
+  # No two drawn passes in a row: nothing moved continuously, there is no interval to show.
+  timed=$(awk '/^frame-stats: interval-ms/ { print $4 }' "$out")
+  if [ "${timed:-0}" = 0 ]; then p50=""; p99=""; max=""; fi
   local window_ms first_ms
   window_ms=$(( (${shown:-$t_window} - t0) / 1000000 ))
   first_ms=$([ -n "$first" ] && echo $(( (first - t0) / 1000000 )) || echo "-")
