@@ -111,9 +111,10 @@ measure() {
   local cpu; cpu=$(awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * c / w }')
   # The game's own figures (with --frame-stats): launch times as wall-clock nanoseconds, frame
   # intervals while something moved.
-  local shown first p50 p99 max frames timed
+  local shown first firstcpu p50 p99 max frames timed
   shown=$(awk '/^frame-stats: window-shown-epoch-ns/ { print $3 }' "$out")
   first=$(awk '/^frame-stats: first-frame-epoch-ns/ { print $3 }' "$out")
+  firstcpu=$(awk '/^frame-stats: first-frame-cpu-ms/ { print $3 }' "$out")
   p50=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "p50") print $(i + 1) }' "$out")
   p99=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "p99") print $(i + 1) }' "$out")
   max=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "max") print $(i + 1) }' "$out")
@@ -124,8 +125,8 @@ measure() {
   local window_ms first_ms
   window_ms=$(( (${shown:-$t_window} - t0) / 1000000 ))
   first_ms=$([ -n "$first" ] && echo $(( (first - t0) / 1000000 )) || echo "-")
-  printf '%s %s %s %s %s %s %s %s %s\n' "$cpu" "$rss" "$gl" "$window_ms" "$first_ms" "${p50:--}" "${p99:--}" \
-    "${max:--}" "${frames:--}"
+  printf '%s %s %s %s %s %s %s %s %s %s\n' "$cpu" "$rss" "$gl" "$window_ms" "$first_ms" "${firstcpu:--}" "${p50:--}" \
+    "${p99:--}" "${max:--}" "${frames:--}"
 }
 
 # Rasterised art is cached between runs: the first start fills a fresh cache, the rest use it.
@@ -160,8 +161,10 @@ if [ "$soak" -gt 0 ]; then
   exit 0
 fi
 
-printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' screen "cpu %" "rss MB" GL "window ms" "1st frame ms" \
-  "p50 ms" "p99 ms" "max ms" "drawn/passes"
+# "1st frame cpu" is the CPU time the process had used by its first frame: the start's own work,
+# which a loaded machine does not inflate as it does the wall-clock figures.
+printf '%-22s %7s %8s %4s %10s %12s %9s %8s %8s %8s %s\n' screen "cpu %" "rss MB" GL "window ms" "1st frame ms" \
+  "1st cpu ms" "p50 ms" "p99 ms" "max ms" "drawn/passes"
 # What the machine itself allows: the intervals of a bare loop that sleeps to 16 ms deadlines
 # (a loaded machine wakes late now and then, whatever the game does).
 sleeper_reference() {
@@ -180,7 +183,7 @@ PY
 
 for run in $(seq 1 "$runs"); do
   read -r sp50 sp99 smax <<< "$(sleeper_reference)"
-  printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' "bare 16 ms sleeper" - - - - - "$sp50" "$sp99" "$smax" \
+  printf '%-22s %7s %8s %4s %10s %12s %9s %8s %8s %8s %s\n' "bare 16 ms sleeper" - - - - - - "$sp50" "$sp99" "$smax" \
     "load $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores"
   screens=(map level-idle level-aim)
   [ "$run" = 1 ] && screens=(map-cold-cache "${screens[@]}")
@@ -191,8 +194,8 @@ for run in $(seq 1 "$runs"); do
       level-idle) result=$(measure level-idle idle --level "$level") ;;
       level-aim) result=$(measure level-aim aim --level "$level") ;;
     esac
-    read -r cpu rss gl wms fms p50 p99 max frames <<< "$result"
-    printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' "$screen" "$cpu" "$rss" "$gl" "$wms" "$fms" "$p50" "$p99" \
-      "$max" "$frames"
+    read -r cpu rss gl wms fms fcpu p50 p99 max frames <<< "$result"
+    printf '%-22s %7s %8s %4s %10s %12s %9s %8s %8s %8s %s\n' "$screen" "$cpu" "$rss" "$gl" "$wms" "$fms" "$fcpu" "$p50" \
+      "$p99" "$max" "$frames"
   done
 done
