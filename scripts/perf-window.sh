@@ -4,9 +4,12 @@
 # from launch to the window and to the first full frame, and the frame intervals the game reports
 # with --frame-stats. Three screens: the level map left alone, a level left alone, and a level
 # being aimed at and shot (pointer driven through the X server). The first run also starts once
-# with an empty art cache ("map-cold-cache").
+# with an empty art cache and a new profile ("map-cold-cache"); later starts find both, as a
+# returning player's do.
 #
 #   scripts/perf-window.sh [--binary PATH] [--seconds N] [--level N] [--runs N]
+#   scripts/perf-window.sh --soak SECONDS     resident memory over a long session of aiming and
+#                                             firing (levels end and the menus come and go)
 #
 # Xvfb's own work is not counted: the figures are the game's process alone.
 set -euo pipefail
@@ -16,6 +19,7 @@ binary=build/glimmer-pop
 seconds=10
 level=3
 runs=1
+soak=0
 inside=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -23,8 +27,9 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --level) level=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
+    --soak) soak=$2; shift 2 ;;
     --inside-x) inside=1; shift ;;
-    *) echo "usage: $0 [--binary PATH] [--seconds N] [--level N] [--runs N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--binary PATH] [--seconds N] [--level N] [--runs N] [--soak SECONDS]" >&2; exit 2 ;;
   esac
 done
 
@@ -33,7 +38,7 @@ if [ "$inside" = 0 ]; then
     command -v "$tool" >/dev/null || { echo "$0: needs $tool (scripts/bootstrap.sh installs it)" >&2; exit 2; }
   done
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-x --binary "$binary" --seconds "$seconds" \
-    --level "$level" --runs "$runs"
+    --level "$level" --runs "$runs" --soak "$soak"
 fi
 
 work=$(mktemp -d)
@@ -76,7 +81,8 @@ aim_and_fire() {
 # Prints: cpu% rss_mb gl window_ms first_frame_ms p50 p99 max frames
 measure() {
   local name=$1 drive=$2; shift 2
-  local data="$work/data-$name-$RANDOM" out="$work/$name.out"
+  # One profile for every start, as a returning player has; the very first start creates it.
+  local data="$work/data" out="$work/$name.out"
   mkdir -p "$data"
   local t0; t0=$(now_ns)
   "$binary" --data-dir "$data" "${stats_flag[@]}" "$@" > "$out" 2>&1 &
@@ -105,26 +111,80 @@ measure() {
   local cpu; cpu=$(awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * c / w }')
   # The game's own figures (with --frame-stats): launch times as wall-clock nanoseconds, frame
   # intervals while something moved.
-  local shown first p50 p99 max frames
+  local shown first firstcpu p50 p99 max frames timed
   shown=$(awk '/^frame-stats: window-shown-epoch-ns/ { print $3 }' "$out")
   first=$(awk '/^frame-stats: first-frame-epoch-ns/ { print $3 }' "$out")
+  firstcpu=$(awk '/^frame-stats: first-frame-cpu-ms/ { print $3 }' "$out")
   p50=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "p50") print $(i + 1) }' "$out")
   p99=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "p99") print $(i + 1) }' "$out")
   max=$(awk '/^frame-stats: interval-ms/ { for (i = 3; i <= NF; i++) if ($i == "max") print $(i + 1) }' "$out")
   frames=$(awk '/^frame-stats: frames/ { print $3 "/" $5 }' "$out")
+  # No two drawn passes in a row: nothing moved continuously, there is no interval to show.
+  timed=$(awk '/^frame-stats: interval-ms/ { print $4 }' "$out")
+  if [ "${timed:-0}" = 0 ]; then p50=""; p99=""; max=""; fi
   local window_ms first_ms
   window_ms=$(( (${shown:-$t_window} - t0) / 1000000 ))
   first_ms=$([ -n "$first" ] && echo $(( (first - t0) / 1000000 )) || echo "-")
-  printf '%s %s %s %s %s %s %s %s %s\n' "$cpu" "$rss" "$gl" "$window_ms" "$first_ms" "${p50:--}" "${p99:--}" \
-    "${max:--}" "${frames:--}"
+  printf '%s %s %s %s %s %s %s %s %s %s\n' "$cpu" "$rss" "$gl" "$window_ms" "$first_ms" "${firstcpu:--}" "${p50:--}" \
+    "${p99:--}" "${max:--}" "${frames:--}"
 }
 
 # Rasterised art is cached between runs: the first start fills a fresh cache, the rest use it.
 export XDG_CACHE_HOME="$work/cache"
 
-printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' screen "cpu %" "rss MB" GL "window ms" "1st frame ms" \
-  "p50 ms" "p99 ms" "max ms" "drawn/passes"
+# The soak: aims and fires in one window for the time asked, printing the resident memory and the
+# CPU share every 30 seconds.
+if [ "$soak" -gt 0 ]; then
+  data="$work/data-soak"
+  mkdir -p "$data"
+  "$binary" --data-dir "$data" --level "$level" > "$work/soak.out" 2>&1 &
+  pid=$!
+  window=""
+  for _ in $(seq 1 400); do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.01
+  done
+  [ -n "$window" ] || { echo "soak: no window appeared" >&2; exit 1; }
+  printf '%8s %8s %7s\n' "seconds" "rss MB" "cpu %"
+  start=$(now_ns)
+  for slice in $(seq 1 $(( (soak + 29) / 30 ))); do
+    c0=$(cpu_ns "$pid"); w0=$(now_ns)
+    aim_and_fire "$window" $((w0 + 30 * 1000000000))
+    # A level that ended leaves a menu: its buttons sit where the aim starts, so play goes on.
+    c1=$(cpu_ns "$pid"); w1=$(now_ns)
+    printf '%8d %8s %7s\n' $(( (w1 - start) / 1000000000 )) "$(rss_mb "$pid")" \
+      "$(awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * c / w }')"
+  done
+  kill -TERM "$pid"
+  wait "$pid" || true
+  exit 0
+fi
+
+# "1st frame cpu" is the CPU time the process had used by its first frame: the start's own work,
+# which a loaded machine does not inflate as it does the wall-clock figures.
+printf '%-22s %7s %8s %4s %10s %12s %9s %8s %8s %8s %s\n' screen "cpu %" "rss MB" GL "window ms" "1st frame ms" \
+  "1st cpu ms" "p50 ms" "p99 ms" "max ms" "drawn/passes"
+# What the machine itself allows: the intervals of a bare loop that sleeps to 16 ms deadlines
+# (a loaded machine wakes late now and then, whatever the game does).
+sleeper_reference() {
+  command -v python3 >/dev/null || { echo "- - -"; return; }
+  python3 - <<'PY'
+import time
+d = time.monotonic(); last = d; v = []
+for _ in range(400):
+    d += 0.016
+    time.sleep(max(0.0, d - time.monotonic()))
+    n = time.monotonic(); v.append((n - last) * 1000); last = n
+v.sort()
+print("%.2f %.2f %.2f" % (v[len(v) // 2], v[int(len(v) * 0.99) - 1], v[-1]))
+PY
+}
+
 for run in $(seq 1 "$runs"); do
+  read -r sp50 sp99 smax <<< "$(sleeper_reference)"
+  printf '%-22s %7s %8s %4s %10s %12s %9s %8s %8s %8s %s\n' "bare 16 ms sleeper" - - - - - - "$sp50" "$sp99" "$smax" \
+    "load $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores"
   screens=(map level-idle level-aim)
   [ "$run" = 1 ] && screens=(map-cold-cache "${screens[@]}")
   for screen in "${screens[@]}"; do
@@ -134,8 +194,8 @@ for run in $(seq 1 "$runs"); do
       level-idle) result=$(measure level-idle idle --level "$level") ;;
       level-aim) result=$(measure level-aim aim --level "$level") ;;
     esac
-    read -r cpu rss gl wms fms p50 p99 max frames <<< "$result"
-    printf '%-22s %7s %8s %4s %10s %12s %8s %8s %8s %s\n' "$screen" "$cpu" "$rss" "$gl" "$wms" "$fms" "$p50" "$p99" \
-      "$max" "$frames"
+    read -r cpu rss gl wms fms fcpu p50 p99 max frames <<< "$result"
+    printf '%-22s %7s %8s %4s %10s %12s %9s %8s %8s %8s %s\n' "$screen" "$cpu" "$rss" "$gl" "$wms" "$fms" "$fcpu" "$p50" \
+      "$p99" "$max" "$frames"
   done
 done

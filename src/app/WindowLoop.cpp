@@ -17,6 +17,7 @@ void WindowLoop::run(const std::function<bool()>& pass, const std::function<bool
     using engine::FrameStats;
     int quietPasses = 0;
     bool rested = true;
+    bool wokeForDecoration = false;  // the last rest ended at a decoration's step, not for an event
     FrameStats::Nanoseconds deadline = FrameStats::steadyNow();
     while (!engine_.quitRequested()) {
         const FrameStats::Nanoseconds began = FrameStats::steadyNow();
@@ -27,15 +28,22 @@ void WindowLoop::run(const std::function<bool()>& pass, const std::function<bool
             stats->loopPass(began, drew, rested);
             stats->passWork(now - began);
         }
-        quietPasses = drew || display_.hadEvents() ? 0 : quietPasses + 1;
-        if (quietPasses >= config_.quietPassesBeforeRest) {
+        const bool events = display_.hadEvents();
+        quietPasses = drew || events ? 0 : quietPasses + 1;
+        // A decoration's step drew, and nothing else is known to move: no need to look again
+        // a frame later before resting.
+        const bool onlyDecoration = wokeForDecoration && !events && !engine_.animating();
+        if (quietPasses >= config_.quietPassesBeforeRest || onlyDecoration) {
             const std::int64_t timerUs = engine_.realMicrosUntilNextTimer();
+            const bool forDecoration = engine_.nextTimerIsFrameRequest();
             const auto timerMs = static_cast<int>(std::min<std::int64_t>(timerUs / 1000 + 1, config_.restTimeoutMs));
-            display_.waitForEvent(timerMs);
+            const bool event = display_.waitForEvent(timerMs);
+            wokeForDecoration = !event && forDecoration && timerUs / 1000 + 1 <= config_.restTimeoutMs;
             rested = true;
             deadline = FrameStats::steadyNow();
             continue;
         }
+        wokeForDecoration = false;
         rested = false;
         deadline += config_.framePeriodNs;
         // Far behind (a stall): start counting again from now rather than rush to catch up.

@@ -4,7 +4,8 @@
 // one a frame period after it began. When a pass changed nothing on the screen and no event came,
 // the loop rests: it sleeps until an event arrives, a timed sequence or a decoration's next step
 // is due, or a quarter of a second has passed, whichever is first. Whatever moves smoothly changes
-// the picture every frame (its position is not rounded), so it never lets the loop rest.
+// the picture every frame (its position is not rounded), so it never lets the loop rest. A pass
+// woken for a decoration's step rests again at once when nothing else is known to move.
 
 #include <cstdint>
 #include <functional>

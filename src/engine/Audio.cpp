@@ -219,7 +219,8 @@ int Audio::loadClip(std::string_view path) {
     const int id = static_cast<int>(m.clips.size());
     m.clips.push_back({file->string()});
     m.clipByPath.emplace(std::string(path), id);
-    m.decode(m.clips.back());  // decode now rather than on the first play; lazily if not yet open
+    // Decoded at its first play: a start loads every clip of the sound bank, and decoding them all
+    // would hold back the first frame for sounds it does not play.
     return id;
 }
 

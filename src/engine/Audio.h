@@ -64,7 +64,8 @@ public:
     // The SDL audio driver in use; empty when silent.
     std::string driverName() const;
 
-    // Clips, cached by path. A missing file logs once and gives -1. Ids stay valid across close/open.
+    // Clips, cached by path and decoded at their first play. A missing file logs once and gives -1.
+    // Ids stay valid across close/open.
     int loadClip(std::string_view path);
     void playOneShot(int clip, float volumeScale = 1.0f);
     void setSourceVolume(float volume) override;

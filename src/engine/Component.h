@@ -11,6 +11,7 @@
 // Structural changes made inside any hook (create, destroy, reparent) are safe; destruction takes
 // effect at the end of the frame.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Coroutine.h"
@@ -50,9 +51,10 @@ protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // A class that does not override one of these is told once; the world then skips it there.
+    virtual void update() { absentHooks_ |= kNoUpdate; }
+    virtual void fixedUpdate() { absentHooks_ |= kNoFixedUpdate; }
+    virtual void lateUpdate() { absentHooks_ |= kNoLateUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -75,6 +77,8 @@ private:
     bool destroyRequested_ = false;
     const void* exactType_ = nullptr;  // the key of the class addComponent created, see GameObject
     bool destroyedCalled_ = false;
+    static constexpr std::uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
+    std::uint8_t absentHooks_ = 0;
 };
 
 }  // namespace engine

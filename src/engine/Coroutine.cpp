@@ -171,6 +171,12 @@ std::int64_t Scheduler::nextWakeUs() const {
     return next;
 }
 
+bool Scheduler::hasEveryFrameWaits() const {
+    for (const auto& r : routines_)
+        if (r->live() && r->kind != WaitKind::Seconds && r->kind != WaitKind::None) return true;
+    return false;
+}
+
 void Scheduler::resumeFrameWaits() {
     resumeWhere([this](const Routine& r) {
         if (frame_ < r.targetFrame) return false;

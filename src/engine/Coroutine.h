@@ -97,6 +97,9 @@ public:
     std::size_t count() const;
     // The game time (microseconds) of the earliest wait for seconds; none: INT64_MAX.
     std::int64_t nextWakeUs() const;
+    // Whether a sequence waits for the next frame, a physics step, the end of a frame or a
+    // condition: something that runs every frame.
+    bool hasEveryFrameWaits() const;
 
     // Frame bookkeeping, set by the engine.
     void setFrame(std::int64_t frame, std::int64_t timeUs) { frame_ = frame; timeUs_ = timeUs; }

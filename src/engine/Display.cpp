@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "engine/Input.h"
@@ -143,7 +144,9 @@ bool Display::open(const DisplayConfig& config) {
     }
     // Frames are paced by the game's own clock, never by vertical sync (a driver may spin a core
     // waiting for it).
-    const bool software = config.headless ? config.softwareWhenHeadless : !std::getenv("SDL_RENDER_DRIVER") && !hasGpuDevice();
+    const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+    const bool software = config.headless ? config.softwareWhenHeadless
+                                          : (chosen ? std::string_view(chosen) == "software" : !hasGpuDevice());
     const Uint32 rendererFlags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     // Left alone, SDL would show the software renderer's frame through a GL texture, loading the
     // whole GL stack after all; the window system's shared memory is cheaper without a GPU.

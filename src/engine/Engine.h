@@ -96,6 +96,11 @@ public:
     // Asks for a frame at game time `timeUs` (a decoration's next step): a window at rest wakes
     // for it. Requests hold for the frame they are made in; ask again each frame.
     void requestFrameAt(std::int64_t timeUs) { frameRequestUs_ = std::min(frameRequestUs_, timeUs); }
+    // Whether the earliest of those is a requested frame rather than a timed sequence.
+    bool nextTimerIsFrameRequest() const { return frameRequestUs_ < scheduler_->nextWakeUs(); }
+    // Whether anything is known to change every frame: a tween, or a timed sequence that waits
+    // for the next frame, a physics step or a condition.
+    bool animating() const { return tweens_->count() > 0 || scheduler_->hasEveryFrameWaits(); }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 

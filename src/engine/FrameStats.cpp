@@ -32,6 +32,7 @@ void FrameStats::loopPass(Nanoseconds now, bool drew, bool rested) {
     if (drawn_++ == 0) {
         firstFrameWall_ = wallClockNow();
         firstFrameSteady_ = now;
+        firstFrameCpu_ = readClock(CLOCK_PROCESS_CPUTIME_ID);
     }
     // The opening second loads and rasterises the scene's art: start-up, timed as such above.
     const bool starting = now - firstFrameSteady_ < kStartNs;
@@ -58,6 +59,8 @@ double FrameStats::intervalPercentile(double q) const { return percentile(interv
 void FrameStats::print(std::ostream& out) const {
     out << "frame-stats: window-shown-epoch-ns " << windowShownWall_ << '\n';
     out << "frame-stats: first-frame-epoch-ns " << firstFrameWall_ << '\n';
+    // The work of the start, whatever else the machine is busy with: CPU time of every thread.
+    out << "frame-stats: first-frame-cpu-ms " << firstFrameCpu_ / 1000000 << '\n';
     out << "frame-stats: frames " << drawn_ << " drawn " << passes_ << " passes\n";
     out << std::fixed << std::setprecision(2) << "frame-stats: interval-ms n " << intervals_.size() << " p50 "
         << intervalPercentile(0.5) << " p90 " << intervalPercentile(0.9) << " p99 " << intervalPercentile(0.99)

@@ -37,6 +37,7 @@ public:
 private:
     Nanoseconds windowShownWall_ = 0;
     Nanoseconds firstFrameWall_ = 0;
+    Nanoseconds firstFrameCpu_ = 0;  // process CPU time at the first frame
     static constexpr Nanoseconds kStartNs = 1000000000;
     Nanoseconds firstFrameSteady_ = 0;
     Nanoseconds lastDrawn_ = 0;

@@ -8,6 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -24,6 +27,10 @@ namespace {
 // Rasterised sizes come in steps of about 1.25x, so an animated size reuses a handful of textures
 // and a texture is never drawn more than 1.25x smaller than it was rasterised.
 constexpr int kSmallChanging = 96;
+
+// Rasterised art kept in memory: past this, pictures not drawn for kIdleFrames recorded frames go.
+constexpr std::size_t kArtBudgetBytes = 12u << 20;
+constexpr std::uint64_t kIdleFrames = 120;
 
 int sizeBucket(float pixels) {
     static const int buckets[] = {8,   12,  16,  20,  24,  32,  40,  48,  64,  80,  96,   128,  160,  192,
@@ -328,7 +335,8 @@ struct Graphics::Impl {
                     a.missing = true;
                 }
             }
-            return a.image;
+            if (a.image && !usage.count(a.image)) remember(a.image, name, {-1, -1});
+            return a.image ? used(a.image) : nullptr;
         }
         // A steady size asked for twice in a row (a field of balls, a panel, a background frame
         // after frame) gets a texture of exactly that size, which draws without scaling, several
@@ -354,7 +362,7 @@ struct Graphics::Impl {
             key = {std::max(2, (exact.first + 1) / 2 * 2), std::max(2, (exact.second + 1) / 2 * 2)};
         }
         auto it = a.sizes.find(key);
-        if (it != a.sizes.end()) return it->second;
+        if (it != a.sizes.end()) return used(it->second);
         if (steady) rememberExact(a, key);
         SDL_Texture* tex = nullptr;
         bool opaque = false;
@@ -369,6 +377,7 @@ struct Graphics::Impl {
             return nullptr;
         }
         a.sizes[key] = tex;
+        remember(tex, name, key);
         return tex;
     }
 
@@ -439,6 +448,66 @@ struct Graphics::Impl {
         return exact;
     }
 
+    // Art textures by when they were last drawn, so that pictures of screens left behind go.
+    struct Usage {
+        std::string art;
+        std::pair<int, int> size;  // {-1, -1}: a PNG's one texture
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<SDL_Texture*, Usage> usage;
+    std::size_t artBytes = 0;
+    std::uint64_t frameNumber = 0;
+
+    SDL_Texture* used(SDL_Texture* t) {
+        if (auto it = usage.find(t); it != usage.end()) it->second.lastFrame = frameNumber;
+        return t;
+    }
+
+    void remember(SDL_Texture* t, std::string_view name, std::pair<int, int> size) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        usage[t] = {std::string(name), size, bytes, frameNumber};
+        artBytes += bytes;
+    }
+
+    void forget(SDL_Texture* t) {
+        if (auto it = usage.find(t); it != usage.end()) {
+            artBytes -= it->second.bytes;
+            usage.erase(it);
+        }
+    }
+
+    // Over the budget, drops the pictures not drawn for a while, the longest unused first; they
+    // come back from the art cache when shown again.
+    // True when it dropped any.
+    bool trimArt() {
+        if (artBytes <= kArtBudgetBytes) return false;
+        const std::size_t before = artBytes;
+        std::vector<std::pair<std::uint64_t, SDL_Texture*>> idle;
+        for (const auto& [t, u] : usage)
+            if (frameNumber - u.lastFrame > kIdleFrames) idle.emplace_back(u.lastFrame, t);
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [last, t] : idle) {
+            if (artBytes <= kArtBudgetBytes) break;
+            const Usage u = usage.at(t);
+            auto found = art.find(u.art);
+            if (found != art.end()) {
+                Art& a = found->second;
+                if (u.size.first < 0) {
+                    a.image = nullptr;
+                } else {
+                    a.sizes.erase(u.size);
+                    std::erase(a.exactSizes, u.size);
+                }
+            }
+            forget(t);
+            destroyTexture(t);
+        }
+        return artBytes < before;
+    }
+
     // Keeps at most a few exact sizes of one picture (a window resize leaves old ones behind).
     void rememberExact(Art& a, std::pair<int, int> key) {
         constexpr std::size_t kMaxExact = 6;
@@ -446,6 +515,7 @@ struct Graphics::Impl {
             const auto oldest = a.exactSizes.front();
             a.exactSizes.erase(a.exactSizes.begin());
             if (auto old = a.sizes.find(oldest); old != a.sizes.end()) {
+                forget(old->second);
                 destroyTexture(old->second);
                 a.sizes.erase(old);
             }
@@ -498,7 +568,8 @@ struct Graphics::Impl {
         TextEntry entry{tex, surface->w, surface->h, useClock};
         SDL_FreeSurface(surface);
         if (!tex) return nullptr;
-        if (texts.size() >= 768) evictOldTexts();
+        // Counters that run through many values (a score counting up) would fill it otherwise.
+        if (texts.size() >= 256) evictOldTexts();
         return &texts.emplace(std::move(key), entry).first->second;
     }
 
@@ -579,6 +650,8 @@ struct Graphics::Impl {
     }
 
     void clear() {
+        usage.clear();
+        artBytes = 0;
         for (auto& [n, a] : art) {
             for (auto& [k, t] : a.sizes) destroyTexture(t);
             if (a.image) destroyTexture(a.image);
@@ -624,11 +697,18 @@ void Graphics::setClip(Rect rect) {
 
 void Graphics::beginRecording() {
     Impl& m = *impl_;
+    const bool trimmed = ++m.frameNumber % 30 == 0 && m.trimArt();
     m.commands.clear();
     m.vertices.clear();
     m.pieces.clear();
     for (SDL_Texture* t : m.graveyard) SDL_DestroyTexture(t);
     m.graveyard.clear();
+#if defined(__GLIBC__)
+    // The small pictures freed lie between others in the heap: hand their pages back.
+    if (trimmed) malloc_trim(0);
+#else
+    (void)trimmed;
+#endif
     m.recording = true;
 }
 

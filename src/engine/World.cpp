@@ -111,6 +111,11 @@ bool World::applyPendingLoad() {
 
 void World::registerComponent(Component* c) {
     behaviours_.push_back(c);
+    unstarted_.push_back(c);
+    updaters_.push_back(c);
+    fixedUpdaters_.push_back(c);
+    lateUpdaters_.push_back(c);
+    startsPending_ = true;
     if (!c->object_->activeInHierarchy()) return;
     awaken(c);
     if (c->enabled_) enableComponent(c);
@@ -119,12 +124,14 @@ void World::registerComponent(Component* c) {
 void World::awaken(Component* c) {
     if (c->awoken_ || c->destroyedCalled_) return;
     c->awoken_ = true;
+    startsPending_ = true;
     c->awake();
 }
 
 void World::enableComponent(Component* c) {
     if (c->enabledCalled_ || !c->enabled_ || c->destroyedCalled_) return;
     c->enabledCalled_ = true;
+    startsPending_ = true;
     c->onEnable();
 }
 
@@ -144,20 +151,46 @@ void World::forEachBehaviour(Fn fn) {
     }
 }
 
+template <class Fn>
+void World::forEachWithHook(std::vector<Component*>& list, std::uint8_t hook, Fn fn) {
+    // Components created during the pass get their turn in the next one.
+    const std::size_t n = list.size();
+    bool dropped = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if ((c->absentHooks_ & hook) != 0) {
+            dropped = true;
+            continue;
+        }
+        if (c->started_ && !c->destroyRequested_ && !c->object_->destroyRequested_ && c->isActiveAndEnabled()) {
+            fn(c);
+            dropped = dropped || (c->absentHooks_ & hook) != 0;
+        }
+    }
+    if (dropped) std::erase_if(list, [hook](const Component* c) { return (c->absentHooks_ & hook) != 0; });
+}
+
 void World::runStarts() {
-    // Components created by a start are started in the same sweep.
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (!c->started_ && !c->destroyRequested_ && c->awoken_ && c->isActiveAndEnabled()) {
+    // Components created by a start are started in the same sweep (they join the end of the list).
+    if (!startsPending_) return;
+    startsPending_ = false;
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
+        if (!c->started_ && !c->destroyedCalled_ && !c->destroyRequested_ && c->awoken_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             c->start();
         }
     }
+    std::erase_if(unstarted_, [](const Component* c) { return c->started_ || c->destroyedCalled_; });
 }
 
-void World::runFixedUpdates() { forEachBehaviour([](Component* c) { c->fixedUpdate(); }); }
-void World::runUpdates() { forEachBehaviour([](Component* c) { c->update(); }); }
-void World::runLateUpdates() { forEachBehaviour([](Component* c) { c->lateUpdate(); }); }
+void World::runFixedUpdates() {
+    forEachWithHook(fixedUpdaters_, Component::kNoFixedUpdate, [](Component* c) { c->fixedUpdate(); });
+}
+void World::runUpdates() { forEachWithHook(updaters_, Component::kNoUpdate, [](Component* c) { c->update(); }); }
+void World::runLateUpdates() {
+    forEachWithHook(lateUpdaters_, Component::kNoLateUpdate, [](Component* c) { c->lateUpdate(); });
+}
 
 void World::broadcastApplicationPause(bool paused) {
     forEachBehaviour([paused](Component* c) { c->onApplicationPause(paused); });
@@ -200,6 +233,8 @@ void World::sweepDestroyed() {
         // finish those before anything is freed (finishing again is a no-op for the others).
         if (destroyPending_) continue;
         std::erase_if(behaviours_, [](Component* c) { return c->destroyedCalled_; });
+        for (auto* list : {&unstarted_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
+            std::erase_if(*list, [](Component* c) { return c->destroyedCalled_; });
         for (auto& o : objects_) {
             if (o->destroyRequested_) {
                 if (o->parent_ && !o->parent_->destroyRequested_) std::erase(o->parent_->children_, o.get());

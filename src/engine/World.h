@@ -88,11 +88,18 @@ private:
     void finishComponent(Component* c);
     template <class Fn>
     void forEachBehaviour(Fn fn);
+    template <class Fn>
+    void forEachWithHook(std::vector<Component*>& list, std::uint8_t hook, Fn fn);
 
     Engine& engine_;
     std::uint64_t nextId_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // every live component, in creation order
+    std::vector<Component*> unstarted_;   // those not yet started, in creation order
+    bool startsPending_ = false;          // one may have become ready to start since the last sweep
+    // Per frame phase, the components whose class may have that hook (a class without it is
+    // dropped once the base hook has been called).
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     bool destroyPending_ = false;
     std::map<std::string, Template, std::less<>> templates_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;

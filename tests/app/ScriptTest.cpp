@@ -92,7 +92,7 @@ TEST(Expect, ComparesNumbersAndTextByKind) {
 TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     const auto good = app::parseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/x", "--level", "3",
                                              "--script", "s.script", "--size", "1080x1920", "--fullscreen",
-                                             "--config", "services.json"});
+                                             "--config", "services.json", "--frame-stats"});
     ASSERT_EQ(good.error, "");
     EXPECT_TRUE(good.options.headless);
     EXPECT_EQ(good.options.seed, 42u);
@@ -101,6 +101,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(good.options.height, 1920);
     EXPECT_TRUE(good.options.fullscreen);
     EXPECT_EQ(good.options.config, "services.json");
+    EXPECT_TRUE(good.options.frameStats);
+    EXPECT_FALSE(app::parseCommandLine({"--headless"}).options.frameStats);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--seed"}, {"--seed", "-1"}, {"--level", "0"}, {"--level", "x"}, {"--size", "540"},

@@ -144,25 +144,32 @@ void BM_HeadlessShot(benchmark::State& state) {
         eng.runUntil(playing, 20);
     };
     openLevel();
-    long long shots = 0;
+    long long shots = 0, frames = 0;
     int turn = 0;
+    auto canShoot = [&] { return playing() && launcherReady(snapshot); };
     for (auto _ : state) {
-        if (!playing() || !eng.runUntil([&] { return launcherReady(snapshot); }, 20)) {
+        if (!eng.runUntil(canShoot, 20)) {  // the level is over: a new game
             state.PauseTiming();
             openLevel();
             state.ResumeTiming();
             continue;
         }
         // Up into the field, a little to either side in turn.
-        const engine::Vec2 aim{(turn++ % 5 - 2) * 0.8f, 2.0f};
+        const engine::Vec2 aim{static_cast<float>(turn++ % 5 - 2) * 0.8f, 2.0f};
+        const std::int64_t before = eng.frameCount();
         eng.input().pointerDown(aim);
         eng.frame();
+        eng.input().pointerMove(aim);
         eng.input().pointerUp();
         eng.frame();
-        eng.runUntil([&] { return !playing() || launcherReady(snapshot); }, 20);
+        // The ball flies, lands and its matches fall; then the launcher holds the next ball.
+        eng.runUntil([&] { return !canShoot(); }, 2);
+        eng.runUntil(canShoot, 20);
+        frames += eng.frameCount() - before;
         ++shots;
     }
     state.counters["shots_per_s"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate);
+    state.counters["frames_per_shot"] = shots > 0 ? static_cast<double>(frames) / static_cast<double>(shots) : 0;
     engine::Log::setEnabled(true);
 }
 
