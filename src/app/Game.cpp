@@ -125,6 +125,12 @@ int Game::run() {
         levelText = std::move(read.text);
     }
 
+    if (!options_.headless && !displayAvailable()) {
+        // SDL would fall back to an invisible offscreen window and run there unseen.
+        std::cerr << "glimmer-pop: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "run with --headless, or choose a video driver with SDL_VIDEODRIVER\n";
+        return kExitBadInput;
+    }
     const std::filesystem::path dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -146,12 +152,6 @@ int Game::run() {
     displayConfig.width = options_.width;
     displayConfig.height = options_.height;
     displayConfig.fullscreen = options_.fullscreen || (!options_.headless && flow::SettingsPanel::fullscreenOn());
-    if (!options_.headless && !displayAvailable()) {
-        // SDL would fall back to an invisible offscreen window and run there unseen.
-        std::cerr << "glimmer-pop: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                     "run with --headless, or choose a video driver with SDL_VIDEODRIVER\n";
-        return kExitBadInput;
-    }
     if (!display.open(displayConfig) && !options_.headless) {
         std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";
         return kExitFailed;
