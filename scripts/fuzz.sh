@@ -4,8 +4,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # SECONDS per target (default 60, what CI runs). FUZZ_RUNS=N runs N inputs per target instead of a
 # time; FUZZ_JOBS=J runs J fuzzing processes per target (default 1). New inputs that reach new code
-# collect in build-fuzz/corpus/<target>; a crash leaves its input in build-fuzz/artifacts/ and ends
-# the script with status 1.
+# collect in build-fuzz/corpus/<target>; a crash, hang or sanitizer report leaves its input in
+# build-fuzz/artifacts/ and ends the script with libFuzzer's failing status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}

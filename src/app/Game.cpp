@@ -163,6 +163,12 @@ int Game::run() {
         levelText = std::move(read.text);
     }
 
+    if (!options_.headless && !displayAvailable()) {
+        // SDL would fall back to an invisible offscreen window and run there unseen.
+        std::cerr << "glimmer-pop: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "run with --headless, or choose a video driver with SDL_VIDEODRIVER\n";
+        return kExitBadInput;
+    }
     const std::filesystem::path dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -195,12 +201,6 @@ int Game::run() {
     displayConfig.fullscreen = options_.fullscreen || (!options_.headless && flow::SettingsPanel::fullscreenOn());
     if (!options_.headless && !options_.sizeGiven) displayConfig.placement = rememberedPlacement(engine.prefs());
     if (auto icon = engine.resources().findFile("icons/glimmer-pop", {".svg", ".png"})) displayConfig.icon = *icon;
-    if (!options_.headless && !displayAvailable()) {
-        // SDL would fall back to an invisible offscreen window and run there unseen.
-        std::cerr << "glimmer-pop: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                     "run with --headless, or choose a video driver with SDL_VIDEODRIVER\n";
-        return kExitBadInput;
-    }
     if (!display.open(displayConfig) && !options_.headless) {
         std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";
         return kExitFailed;

@@ -91,8 +91,8 @@ std::optional<std::string> saveNoticeText(const engine::PreferenceStore& prefs, 
         return text;
     }
     if (c.readOnly || c.memoryOnly)
-        return std::string("Your progress cannot be saved: the save ") +
-               (c.readOnly ? "folder is read-only." : "file cannot be used.") +
+        return std::string("Your progress cannot be saved: the saved game ") +
+               (c.readOnly ? "can be read but not written." : "cannot be used.") +
                " You can play on, but this session's progress will be lost.";
     return std::nullopt;
 }

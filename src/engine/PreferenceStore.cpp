@@ -128,12 +128,17 @@ int bindValue(sqlite3_stmt* s, const Value& value) {
 
 // The store is the player's own: the file (and with it the write-ahead log and shared-memory files,
 // which SQLite creates with the file's mode) is readable by its owner only.
+// Only the group's and others' bits are taken away: a file its owner made read-only stays so.
 void makeOwnerOnly(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    ::fchmod(fd, 0600);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
     ::close(fd);
-    for (const char* suffix : {"-wal", "-shm"}) ::chmod((file.string() + suffix).c_str(), 0600);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = file.string() + suffix;
+        if (::stat(companion.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(companion.c_str(), st.st_mode & 0700);
+    }
 }
 
 // ":memory:" (and SQLite's other special names) are no files: nothing is created or checked on disk.
@@ -148,6 +153,8 @@ MaybeFailure openFile(const fs::path& file, Db& db) {
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return failure(raw, rc, "opening");
+    // SQLite opens a file it may not write read-only without a word; every write would then fail.
+    if (sqlite3_db_readonly(raw, "main") == 1) return OpenFailure{"the file is read-only", false};
     sqlite3_busy_timeout(raw, 1000);
     return std::nullopt;
 }

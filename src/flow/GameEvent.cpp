@@ -81,8 +81,12 @@ void GameEvent::onDisable() {
 void GameEvent::StoreWin() {
     prefs().setInt("Won", 1);
     if (field::mainscript* ms = field::mainscript::Instance) {
+        // The controller counts its stars after its goal check in the same frame: take them from
+        // the score as it stands, so a threshold crossed by the winning shot is not missed.
+        const int earned = field::mainscript::starsFor(field::mainscript::Score, ms->stars, field::LevelData::star1,
+                                                       field::LevelData::star2, field::LevelData::star3);
         const std::string stars = starsKey(ms->currentLevel);
-        if (player::savedStars(prefs(), ms->currentLevel) < ms->stars) prefs().setInt(stars, ms->stars);
+        if (player::savedStars(prefs(), ms->currentLevel) < earned) prefs().setInt(stars, earned);
         const std::string score = scoreKey(ms->currentLevel);
         if (player::savedScore(prefs(), ms->currentLevel) < field::mainscript::Score)
             prefs().setInt(score, field::mainscript::Score);

@@ -14,8 +14,8 @@ constexpr int kFirstYear = 1970;
 constexpr int kLastYear = 2200;
 
 bool validFields(const std::tm& tm) {
-    return tm.tm_year + 1900 >= kFirstYear && tm.tm_year + 1900 <= kLastYear && tm.tm_mon >= 0 && tm.tm_mon < 12 && tm.tm_mday >= 1 && tm.tm_mday <= 31 && tm.tm_hour >= 0 &&
-           tm.tm_hour < 24 && tm.tm_min >= 0 && tm.tm_min < 60 && tm.tm_sec >= 0 && tm.tm_sec <= 60;
+    return tm.tm_year + 1900 >= kFirstYear && tm.tm_year + 1900 <= kLastYear && tm.tm_mon >= 0 && tm.tm_mon < 12 &&
+           tm.tm_mday >= 1 && tm.tm_mday <= 31 && tm.tm_hour >= 0 && tm.tm_hour < 24 && tm.tm_min >= 0 && tm.tm_min < 60 && tm.tm_sec >= 0 && tm.tm_sec <= 60;
 }
 
 }  // namespace

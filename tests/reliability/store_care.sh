@@ -73,7 +73,7 @@ else
 fi
 status=$?
 [ "$status" -eq 0 ] || fail "read-only store: exit status $status: $(tail -n 3 "$work/stderr.txt")"
-has "$work/readonly.json" '"notice": "Your progress cannot be saved: the save folder is read-only' "read-only store"
+has "$work/readonly.json" '"notice": "Your progress cannot be saved: the saved game can be read but not written' "read-only store"
 [ "$(grep -c 'cannot be written' "$work/stderr.txt")" -eq 1 ] || fail "read-only store: not exactly one warning"
 
 # The data folder and every file in it are the owner's only.
