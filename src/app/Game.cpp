@@ -134,7 +134,10 @@ int Game::run() {
     displayConfig.width = options_.width;
     displayConfig.height = options_.height;
     displayConfig.fullscreen = options_.fullscreen || (!options_.headless && flow::SettingsPanel::fullscreenOn());
-    if (!options_.headless && !options_.sizeGiven) displayConfig.placement = rememberedPlacement(engine.prefs());
+    if (!options_.headless && !options_.sizeGiven) {
+        displayConfig.placement = rememberedPlacement(engine.prefs());
+        displayConfig.sizeToDesktop = true;
+    }
     if (auto icon = engine.resources().findFile("icons/glimmer-pop", {".svg", ".png"})) displayConfig.icon = *icon;
     if (!display.open(displayConfig) && !options_.headless) {
         std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";

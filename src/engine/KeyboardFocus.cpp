@@ -253,8 +253,8 @@ void KeyboardFocus::draw(Graphics& g, float time) {
     const std::optional<Rect> r = focused()->focusRect();
     if (!r) return;
     // A gold frame a little outside the pressable, breathing gently.
-    const float pulse = 0.75f + 0.25f * std::sin(time * 5.0f);
-    const float t = std::max(3.0f, std::round(std::min(r->w, r->h) * 0.05f));
+    const float pulse = 0.85f + 0.15f * std::sin(time * 5.0f);
+    const float t = std::max(4.0f, std::round(std::min(r->w, r->h) * 0.08f));
     const float m = t * 1.5f;
     const Rect o{r->x - m, r->y - m, r->w + 2 * m, r->h + 2 * m};
     const Color dark = Color::rgba(40, 16, 80).withAlpha(0.8f * pulse);
