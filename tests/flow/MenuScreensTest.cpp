@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "content/Scenes.h"
 #include "support/HeadlessScreen.h"
 #include "engine/Button.h"
@@ -39,10 +41,13 @@ protected:
         ASSERT_TRUE(screen_.open());
         engine_ = screen_.engine.get();
         const char* keep = std::getenv("GLIMMER_MENU_SHOTS");
-        dir_ = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "glimmer-menu-test";
+        dir_ = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / ("glimmer-menu-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
     }
-    void TearDown() override { field::LevelData::ResetToInitialValues(); }
+    void TearDown() override {
+        field::LevelData::ResetToInitialValues();
+        if (!std::getenv("GLIMMER_MENU_SHOTS")) std::filesystem::remove_all(dir_);
+    }
     void open(const char* scene, int level) {
         engine_->prefs().setInt("OpenLevel", level);
         content::registerScenes(engine_->world());
