@@ -10,6 +10,7 @@
 #include "content/GameLayout.h"
 #include "content/Lamps.h"
 #include "content/Menus.h"
+#include "content/PlayKeys.h"
 #include "engine/Animator.h"
 #include "engine/Canvas.h"
 #include "engine/Collider.h"
@@ -396,6 +397,7 @@ void buildGameScene(World& world) {
     buildLauncher(world, *ms);
     buildHud(world, *ms);
     buildMenus(world, *world.find("Canvas"), MenuScene::Game);
+    world.createObject("PlayKeys")->addComponent<PlayKeys>();
 }
 
 void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
