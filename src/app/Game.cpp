@@ -214,7 +214,7 @@ int Game::run() {
         engine::PointerDevices& devices = display.pointerDevices();
         const bool aiming = content::keysAim(engine.world());
         devices.setAimEnabled(aiming, engine.input());
-        engine::KeyboardFocus::setEnabled(!aiming);
+        engine::KeyboardFocus::setEnabled(!aiming && content::keysNavigate(engine.world()));
         // The keyboard and gamepad aim turns around the catapult of the game in play.
         if (auto pivot = content::launcherPivot(engine.world()); pivot && devices.pivot() != *pivot) {
             devices.setPivot(*pivot);

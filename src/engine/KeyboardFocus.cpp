@@ -179,7 +179,7 @@ void KeyboardFocus::setEnabled(bool on) {
 
 bool KeyboardFocus::enabled() { return state().enabled; }
 Pressable* KeyboardFocus::focused() { return asPressable(state().focused.get()); }
-bool KeyboardFocus::shown() { return state().shown && focused() != nullptr; }
+bool KeyboardFocus::shown() { return state().enabled && state().shown && focused() != nullptr; }
 Vec2 KeyboardFocus::unhandledDirection() { return state().unhandled; }
 
 void KeyboardFocus::reset() {
