@@ -251,22 +251,14 @@ void KeyboardFocus::process(World& world, const Input& in) {
 void KeyboardFocus::draw(Graphics& g, float time) {
     if (!shown()) return;
     const std::optional<Rect> r = focused()->focusRect();
-    if (!r) return;
-    // A gold frame a little outside the pressable, breathing gently.
-    const float pulse = 0.85f + 0.15f * std::sin(time * 5.0f);
-    const float t = std::max(4.0f, std::round(std::min(r->w, r->h) * 0.08f));
-    const float m = t * 1.5f;
+    if (!r || r->h <= 0) return;
+    // A gold frame a little outside the pressable, breathing gently: a ring around a round or
+    // square one, a rounded band around a wide one.
+    const float grow = 1.0f + 0.03f * std::sin(time * 5.0f);
+    const float m = std::max(6.0f, std::min(r->w, r->h) * 0.1f) * grow;
     const Rect o{r->x - m, r->y - m, r->w + 2 * m, r->h + 2 * m};
-    const Color dark = Color::rgba(40, 16, 80).withAlpha(0.8f * pulse);
-    const Color gold = Color::rgba(255, 214, 64).withAlpha(pulse);
-    auto frame = [&g](Rect box, float width, Color c) {
-        g.rectScreen({box.x, box.y, box.w, width}, c);
-        g.rectScreen({box.x, box.y + box.h - width, box.w, width}, c);
-        g.rectScreen({box.x, box.y + width, width, box.h - 2 * width}, c);
-        g.rectScreen({box.x + box.w - width, box.y + width, width, box.h - 2 * width}, c);
-    };
-    frame({o.x - 1, o.y - 1, o.w + 2, o.h + 2}, t + 2, dark);
-    frame(o, t, gold);
+    const bool wide = o.w > o.h * 1.4f;
+    g.spriteScreen(wide ? "ui/focus_pill" : "ui/focus_round", o);
 }
 
 }  // namespace engine
