@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -41,12 +42,16 @@ protected:
         ASSERT_TRUE(screen_.open());
         engine_ = screen_.engine.get();
         const char* keep = std::getenv("GLIMMER_MENU_SHOTS");
-        dir_ = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / ("glimmer-menu-test-" + std::to_string(::getpid()));
+        keep_ = keep != nullptr;
+        // A folder of this run's own: test runs side by side must not compare each other's frames.
+        dir_ = keep ? std::filesystem::path(keep)
+                    : std::filesystem::temp_directory_path() / ("glimmer-menu-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
         field::LevelData::ResetToInitialValues();
-        if (!std::getenv("GLIMMER_MENU_SHOTS")) std::filesystem::remove_all(dir_);
+        std::error_code ec;
+        if (!keep_) std::filesystem::remove_all(dir_, ec);
     }
     void open(const char* scene, int level) {
         engine_->prefs().setInt("OpenLevel", level);
@@ -85,6 +90,7 @@ protected:
     testsupport::HeadlessScreen screen_;
     engine::Engine* engine_ = nullptr;
     std::filesystem::path dir_;
+    bool keep_ = false;
 };
 
 TEST_F(MenuScreensTest, MapPanels) {
