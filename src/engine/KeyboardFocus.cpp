@@ -248,14 +248,13 @@ void KeyboardFocus::process(World& world, const Input& in) {
     }
 }
 
-void KeyboardFocus::draw(Graphics& g, float time) {
+void KeyboardFocus::draw(Graphics& g) {
     if (!shown()) return;
     const std::optional<Rect> r = focused()->focusRect();
     if (!r || r->h <= 0) return;
-    // A gold frame a little outside the pressable, breathing gently: a ring around a round or
-    // square one, a rounded band around a wide one.
-    const float grow = 1.0f + 0.03f * std::sin(time * 5.0f);
-    const float m = std::max(6.0f, std::min(r->w, r->h) * 0.1f) * grow;
+    // A gold frame a little outside the pressable: a ring around a round or square one, a rounded
+    // band around a wide one. It holds still, so that a window showing it can rest.
+    const float m = std::max(6.0f, std::min(r->w, r->h) * 0.1f);
     const Rect o{r->x - m, r->y - m, r->w + 2 * m, r->h + 2 * m};
     const bool wide = o.w > o.h * 1.4f;
     g.spriteScreen(wide ? "ui/focus_pill" : "ui/focus_round", o);
