@@ -199,7 +199,10 @@ int Game::run() {
     displayConfig.width = options_.width;
     displayConfig.height = options_.height;
     displayConfig.fullscreen = options_.fullscreen || (!options_.headless && flow::SettingsPanel::fullscreenOn());
-    if (!options_.headless && !options_.sizeGiven) displayConfig.placement = rememberedPlacement(engine.prefs());
+    if (!options_.headless && !options_.sizeGiven) {
+        displayConfig.placement = rememberedPlacement(engine.prefs());
+        displayConfig.sizeToDesktop = true;
+    }
     if (auto icon = engine.resources().findFile("icons/glimmer-pop", {".svg", ".png"})) displayConfig.icon = *icon;
     if (!display.open(displayConfig) && !options_.headless) {
         std::cerr << "glimmer-pop: cannot open a window (try --headless)\n";
@@ -301,7 +304,7 @@ int Game::run() {
         const bool aiming = content::keysAim(engine.world()) && scene != content::kEditorScene &&
                             scene != content::kMyLevelsScene;
         devices.setAimEnabled(aiming, engine.input());
-        engine::KeyboardFocus::setEnabled(!aiming);
+        engine::KeyboardFocus::setEnabled(!aiming && content::keysNavigate(engine.world()));
         // The keyboard and gamepad aim turns around the catapult of the game in play.
         if (auto pivot = content::launcherPivot(engine.world()); pivot && devices.pivot() != *pivot) {
             devices.setPivot(*pivot);

@@ -10,6 +10,7 @@
 #include "content/GameLayout.h"
 #include "content/Lamps.h"
 #include "content/Menus.h"
+#include "content/PlayKeys.h"
 #include "engine/Animator.h"
 #include "engine/Canvas.h"
 #include "engine/Collider.h"
@@ -397,6 +398,7 @@ void buildGameScene(World& world) {
     buildLauncher(world, *ms);
     buildHud(world, *ms);
     buildMenus(world, *world.find("Canvas"), MenuScene::Game);
+    world.createObject("PlayKeys")->addComponent<PlayKeys>();
 }
 
 void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
@@ -524,16 +526,27 @@ AimAngles launcherAimAngles(Vec2 pivot, float reach) {
     return {std::max(min, 5.0f), 180.0f - std::max(min, 5.0f)};
 }
 
-bool keysAim(World& world) {
-    if (world.sceneName() != "game" || !field::mainscript::Instance || !flow::GameEvent::Instance) return false;
-    if (flow::GameEvent::GameStatus() != flow::GameState::Playing) return false;
+namespace {
+
+// A panel other than the level's opening banner is showing (the banner may still be fading out
+// once play has begun; it takes no keys).
+bool panelShowing() {
     const flow::MenuManager* menus = flow::MenuManager::Instance;
-    if (!menus) return true;
-    // The level's opening banner may still be fading out once play has begun; it takes no keys.
+    if (!menus) return false;
     const engine::GameObject* opening = menus->PrePlayBanner.get();
     for (const std::string& panel : menus->showingPanels())
-        if (!opening || panel != opening->name()) return false;
-    return true;
+        if (!opening || panel != opening->name()) return true;
+    return false;
 }
+
+bool inLevel(World& world) { return world.sceneName() == "game" && field::mainscript::Instance && flow::GameEvent::Instance; }
+
+}  // namespace
+
+bool keysAim(World& world) {
+    return inLevel(world) && flow::GameEvent::GameStatus() == flow::GameState::Playing && !panelShowing();
+}
+
+bool keysNavigate(World& world) { return !inLevel(world) || panelShowing(); }
 
 }  // namespace content

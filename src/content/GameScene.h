@@ -30,5 +30,8 @@ AimAngles launcherAimAngles(engine::Vec2 pivot, float reach);
 // Whether the keys and the gamepad aim the launcher now: a level in play with no panel over it.
 // Otherwise they move the focus through the buttons.
 bool keysAim(engine::World& world);
+// Whether they move the focus: outside a level, or while a panel shows over it (not while a shot
+// flies).
+bool keysNavigate(engine::World& world);
 
 }  // namespace content

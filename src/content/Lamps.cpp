@@ -44,6 +44,7 @@ namespace {
 
 constexpr const char* kCanvasName = "LampCanvas";
 constexpr const char* kGroupName = "Lamps";
+constexpr const char* kBackdropName = "LampPanel";
 // The centre of the block of lamps on the field, right of the launcher (world units), and how
 // many reference units of the canvas one world unit spans on a 9:16 screen.
 constexpr Vec2 kDockPoint{1.95f, -4.05f};
@@ -79,6 +80,9 @@ Color lighter(Color c, float towardsWhite) {
 
 // Keeps the block of lamps over kDockPoint of the field, scaled with the field.
 class LampDock final : public engine::Component {
+public:
+    engine::Handle<GameObject> backdrop;  // shown beside the field only
+
 protected:
     void start() override { place(); }
     void update() override { place(); }
@@ -101,6 +105,8 @@ private:
         r->setAnchors({0, 0}, {0, 0}).setPivot({0.5f, 0.5f});
         r->setAnchoredPosition({pixel.x / k, (screen.y - pixel.y) / k});
         const float s = pixelsPerUnit / k / kReferenceUnitsPerWorldUnit * (wide ? kWideScale : 1.0f);
+        // Beside the field the lamps stand on a panel of their own, like the display's.
+        if (GameObject* b = backdrop.get(); b && b->activeSelf() != wide) b->setActive(wide);
         gameObject().setLocalScale({s, s, 1});
     }
 };
@@ -261,7 +267,12 @@ void buildLamps(World& world) {
     engine::Canvas* canvas = engine::Canvas::create(world, kCanvasName);
     engine::UiRect* group = engine::UiRect::create(world, kGroupName, &canvas->gameObject());
     group->setSizeDelta({kLampSize.x * 2 + kGap, kLampSize.y * 2 + kGap});
-    group->gameObject().addComponent<LampDock>();
+    auto* dock = group->gameObject().addComponent<LampDock>();
+    engine::UiRect* backdrop = engine::UiRect::create(world, kBackdropName, &group->gameObject());
+    backdrop->stretch(-34);
+    backdrop->gameObject().addComponent<engine::Image>("hud/side_panel_left")->setRaycastTarget(false);
+    backdrop->gameObject().setActive(false);
+    dock->backdrop = &backdrop->gameObject();
     const float dx = (kLampSize.x + kGap) * 0.5f, dy = (kLampSize.y + kGap) * 0.5f;
     const std::array<Vec2, 4> offsets{{{-dx, dy}, {dx, dy}, {-dx, -dy}, {dx, -dy}}};
     for (std::size_t i = 0; i < kLamps.size(); ++i) buildLamp(world, &group->gameObject(), kLamps[i], offsets[i]);

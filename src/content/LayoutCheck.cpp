@@ -139,7 +139,7 @@ engine::Json gameLayoutReport(engine::World& world) {
 
 engine::Json mapLayoutReport(engine::World& world) {
     std::vector<Shown> shown;
-    for (const char* name : {"LivesPill", "GemsPill", "ShowSettings"}) addUi(shown, world, name);
+    for (const char* name : {"LivesPill", "GemsPill", "ShowSettings", "MyLevels"}) addUi(shown, world, name);
     const Vec2 screen = engine::Canvas::screenSize();
     engine::Json clipped = engine::Json::array(), overlaps = engine::Json::array();
     for (std::size_t i = 0; i < shown.size(); ++i) {

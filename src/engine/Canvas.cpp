@@ -161,7 +161,7 @@ void UiSystem::visit(Fn&& fn) const {
 
 void UiSystem::draw(Graphics& g) {
     visit([&g](const Visit& v) { v.element->draw(g, v.state); });
-    KeyboardFocus::draw(g, engine_.unscaledTime());
+    KeyboardFocus::draw(g);
 }
 
 UiElement* UiSystem::raycast(Vec2 screen) const {

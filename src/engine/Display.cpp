@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,20 @@ bool onSomeScreen(const WindowPlacement& p) {
     return false;
 }
 
+// A 16:9 window for a first run on a desktop: 1280 x 720, or smaller on a small screen.
+void desktopSize(int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    float h = std::min(720.0f, static_cast<float>(usable.h) * 0.85f);
+    float w = h * 16.0f / 9.0f;
+    if (w > static_cast<float>(usable.w) * 0.9f) {
+        w = static_cast<float>(usable.w) * 0.9f;
+        h = w * 9.0f / 16.0f;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+}
+
 void setIcon(SDL_Window* window, const std::filesystem::path& file) {
     if (file.empty()) return;
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
@@ -118,6 +133,7 @@ bool Display::open(const DisplayConfig& config) {
     else
         flags |= SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = config.width, height = config.height;
+    if (config.sizeToDesktop && !config.placement && !config.headless) desktopSize(width, height);
     if (config.placement && !config.headless) {
         width = config.placement->width;
         height = config.placement->height;

@@ -39,6 +39,9 @@ struct DisplayConfig {
     int height = 960;
     // Where to put the window; centred when unset or when the place is on no connected screen.
     std::optional<WindowPlacement> placement{};
+    // With no placement: a landscape window sized to the desktop (16:9, up to 1280 x 720 and
+    // within the screen's usable area) instead of width x height.
+    bool sizeToDesktop = false;
     bool fullscreen = false;
     std::string title = "Glimmer Pop";
     // The window's icon (an SVG or PNG); none when empty or unreadable.

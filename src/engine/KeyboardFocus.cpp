@@ -179,7 +179,7 @@ void KeyboardFocus::setEnabled(bool on) {
 
 bool KeyboardFocus::enabled() { return state().enabled; }
 Pressable* KeyboardFocus::focused() { return asPressable(state().focused.get()); }
-bool KeyboardFocus::shown() { return state().shown && focused() != nullptr; }
+bool KeyboardFocus::shown() { return state().enabled && state().shown && focused() != nullptr; }
 Vec2 KeyboardFocus::unhandledDirection() { return state().unhandled; }
 
 void KeyboardFocus::reset() {
@@ -248,25 +248,16 @@ void KeyboardFocus::process(World& world, const Input& in) {
     }
 }
 
-void KeyboardFocus::draw(Graphics& g, float time) {
+void KeyboardFocus::draw(Graphics& g) {
     if (!shown()) return;
     const std::optional<Rect> r = focused()->focusRect();
-    if (!r) return;
-    // A gold frame a little outside the pressable, breathing gently.
-    const float pulse = 0.75f + 0.25f * std::sin(time * 5.0f);
-    const float t = std::max(3.0f, std::round(std::min(r->w, r->h) * 0.05f));
-    const float m = t * 1.5f;
+    if (!r || r->h <= 0) return;
+    // A gold frame a little outside the pressable: a ring around a round or square one, a rounded
+    // band around a wide one. It holds still, so that a window showing it can rest.
+    const float m = std::max(6.0f, std::min(r->w, r->h) * 0.1f);
     const Rect o{r->x - m, r->y - m, r->w + 2 * m, r->h + 2 * m};
-    const Color dark = Color::rgba(40, 16, 80).withAlpha(0.8f * pulse);
-    const Color gold = Color::rgba(255, 214, 64).withAlpha(pulse);
-    auto frame = [&g](Rect box, float width, Color c) {
-        g.rectScreen({box.x, box.y, box.w, width}, c);
-        g.rectScreen({box.x, box.y + box.h - width, box.w, width}, c);
-        g.rectScreen({box.x, box.y + width, width, box.h - 2 * width}, c);
-        g.rectScreen({box.x + box.w - width, box.y + width, width, box.h - 2 * width}, c);
-    };
-    frame({o.x - 1, o.y - 1, o.w + 2, o.h + 2}, t + 2, dark);
-    frame(o, t, gold);
+    const bool wide = o.w > o.h * 1.4f;
+    g.spriteScreen(wide ? "ui/focus_pill" : "ui/focus_round", o);
 }
 
 }  // namespace engine

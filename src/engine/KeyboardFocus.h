@@ -34,7 +34,7 @@ public:
     // Once a frame in the update phase (the interface system calls it).
     static void process(World& world, const Input& input);
     // Draws the frame around the focused pressable (the last thing of the interface's pass).
-    static void draw(Graphics& g, float time);
+    static void draw(Graphics& g);
 
     static Pressable* focused();
     static bool shown();

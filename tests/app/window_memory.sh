@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A real window (on a virtual X server) keeps its size and place between runs: the first run opens
-# at --size and stores it on quit; a run without --size opens where the stored values say, and a
+# A real window (on a virtual X server) keeps its size and place between runs: a first run with no
+# --size opens a 16:9 window sized to the screen; a run at --size stores that size on quit; a run without --size opens where the stored values say, and a
 # stored place on no screen falls back to a centred window of the stored size.
 set -euo pipefail
 binary=$1
@@ -9,6 +9,10 @@ trap 'rm -rf "$work"' EXIT
 printf 'frames 3\nquit\n' > "$work/quit.script"
 run() { xvfb-run -a -s "-screen 0 1600x900x24" env -u SDL_VIDEODRIVER "$binary" --data-dir "$work/data" --script "$work/quit.script" "$@" 2>&1 | sed -n 's/.*\] window //p'; }
 pref() { sqlite3 "$work/data/prefs.sqlite" "$1"; }
+
+fresh=$(run)
+[ "$fresh" = "1280x720 at 160,90" ] || { echo "first run without --size: window $fresh"; exit 1; }
+rm -rf "$work/data"
 
 first=$(run --size 700x500)
 [ "$first" = "700x500 at 450,200" ] || { echo "first run: window $first"; exit 1; }

@@ -514,6 +514,60 @@ TEST_F(InputDevices, EscapeAndGamepadBAreTheBackKey) {
     }
 }
 
+// With the aim off (a panel over the field, the map) the aim keys and the pad's d-pad and A only
+// reach Input by name, for the focus; switched back on, they aim again.
+TEST_F(InputDevices, WithTheAimOffKeysAndPadButtonsOnlyNameThemselves) {
+    struct Case {
+        const char* name;
+        std::function<void()> press, release;
+    };
+    const std::vector<Case> cases = {
+        {"left", [] { pushKey(SDL_KEYDOWN, SDLK_LEFT); }, [] { pushKey(SDL_KEYUP, SDLK_LEFT); }},
+        {"return", [] { pushKey(SDL_KEYDOWN, SDLK_RETURN); }, [] { pushKey(SDL_KEYUP, SDLK_RETURN); }},
+        {"up", [] { pushKey(SDL_KEYDOWN, SDLK_UP); }, [] { pushKey(SDL_KEYUP, SDLK_UP); }},
+        {"pad_dpleft", [] { pushPadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT); },
+         [] { pushPadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_LEFT); }},
+        {"pad_a", [] { pushPadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A); },
+         [] { pushPadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A); }},
+    };
+    devices().setAimEnabled(false, input);
+    for (const Case& c : cases) {
+        const Seen pressed = frame(c.press);
+        EXPECT_TRUE(input.keyPressedThisFrame(c.name)) << c.name;
+        EXPECT_FALSE(pressed.held || pressed.pressed) << c.name;
+        const Seen next = frame(c.release);
+        EXPECT_FALSE(next.held || next.released) << c.name;
+        EXPECT_FALSE(devices().virtualPointerHeld()) << c.name;
+    }
+    devices().setAimEnabled(true, input);
+    const Seen aimed = frame([] { pushKey(SDL_KEYDOWN, SDLK_LEFT); });
+    EXPECT_TRUE(aimed.pressed);
+    // Switching the aim off lets go of what it held.
+    devices().setAimEnabled(false, input);
+    EXPECT_FALSE(devices().virtualPointerHeld());
+    const Seen after = frame([] { pushKey(SDL_KEYUP, SDLK_LEFT); });
+    EXPECT_FALSE(after.held);
+}
+
+TEST_F(InputDevices, TheWheelCountsItsNotchesEachFrame) {
+    auto wheel = [](Sint32 y, Uint32 direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        e.wheel.direction = direction;
+        SDL_PushEvent(&e);
+    };
+    frame([&] {
+        wheel(2, SDL_MOUSEWHEEL_NORMAL);
+        wheel(1, SDL_MOUSEWHEEL_NORMAL);
+    });
+    EXPECT_EQ(input.wheelThisFrame(), 3.0f);
+    frame([&] { wheel(2, SDL_MOUSEWHEEL_FLIPPED); });
+    EXPECT_EQ(input.wheelThisFrame(), -2.0f);
+    frame();
+    EXPECT_EQ(input.wheelThisFrame(), 0.0f);
+}
+
 TEST_F(InputDevices, FullscreenKeysAreTheWindowsOwn) {
     struct Case {
         const char* name;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "content/Scenes.h"
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
@@ -37,7 +39,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(screen_.open());
         const char* keep = std::getenv("GLIMMER_POWERUP_SHOTS");
-        dir_ = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "glimmer-powerup-test";
+        dir_ = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / ("glimmer-powerup-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         engine::Engine& eng = *screen_.engine;
         eng.prefs().setInt("OpenLevel", 12);
@@ -53,7 +55,10 @@ protected:
         eng.runFrames(60);
         ASSERT_EQ(flow::GameEvent::GameStatus(), flow::GameState::Playing);
     }
-    void TearDown() override { LevelData::ResetToInitialValues(); }
+    void TearDown() override {
+        LevelData::ResetToInitialValues();
+        if (!std::getenv("GLIMMER_POWERUP_SHOTS")) std::filesystem::remove_all(dir_);
+    }
 
     Ball* ballAt(int row, int col) {
         for (engine::GameObject* o : screen_.engine->world().findAllWithTag("Mesh"))

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "content/Scenes.h"
 #include "support/HeadlessScreen.h"
 #include "engine/Button.h"
@@ -207,7 +209,7 @@ TEST_F(TutorialSceneTest, EveryPageDrawsItsOwnPicture) {
     open(1);
     Tutorial* t = show();
     const char* keep = std::getenv("GLIMMER_TUTORIAL_SHOTS");
-    const std::filesystem::path dir = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "glimmer-tutorial-test";
+    const std::filesystem::path dir = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / ("glimmer-tutorial-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const engine::Rect pictureRect = t->picture->rect()->screenRect();
     ASSERT_GT(pictureRect.w * pictureRect.h, 1000.0f);
