@@ -69,9 +69,11 @@ void Ball::registerLayers(engine::Physics& physics) {
     physics.setLayerName(kBallLayer, "Ball");
     physics.setLayerName(kMeshLayer, "Mesh");
     physics.setLayerName(kNewBallLayer, "NewBall");
-    // Falling balls pass the launcher: the launcher balls' bodies carry no gravity, so a falling
-    // ball that struck one would push it out of its cell for good.
-    physics.setLayersCollide(kFallingLayer, kNewBallLayer, false);
+    // Falling balls pass through the field and the launcher on their way to the catchers: one
+    // caught on the balls still on the field would never finish falling (and the launcher hold
+    // waits for it), one that struck a launcher ball would push it out of its cell for good (those
+    // bodies carry no gravity), and an empty cell it passed would take it for its ball.
+    for (int layer : {kBallLayer, kMeshLayer, kNewBallLayer}) physics.setLayersCollide(kFallingLayer, layer, false);
 }
 
 engine::GameObject* Ball::makeDefault(engine::World& world) {

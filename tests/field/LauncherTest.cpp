@@ -193,6 +193,22 @@ TEST_F(LauncherTest, BallsFallingOntoTheLauncherLeaveItsBallsInTheirCells) {
     }
 }
 
+TEST_F(LauncherTest, AFallingBallPassesTheBallsStillOnTheField) {
+    // A ball that lost its hold above balls that kept theirs: caught on them, it would never finish
+    // falling, and the launcher hold would wait for it for good.
+    play(level(30, 4, fullRows));
+    Ball* top = nullptr;
+    for (engine::GameObject* o : engine_.world().findAllWithTag("Mesh"))
+        if (auto* sq = o->getComponent<Square>(); sq && sq->row == 0 && sq->col == 5) top = sq->Busy();
+    ASSERT_NE(top, nullptr);
+    const engine::Handle<Ball> falling(top);
+    const float startY = top->gameObject().position().y;
+    top->StartFall();
+    engine_.runFrames(60);
+    ASSERT_TRUE(falling);
+    EXPECT_LT(falling->gameObject().position().y, startY - 4 * 0.58f) << "below the field's four rows";
+}
+
 TEST_F(LauncherTest, SwapExchangesTheCatapultAndTheNextBall) {
     play(level(30, 4, fullRows));
     Ball* current = cell("boxCatapult")->Busy();
