@@ -8,6 +8,7 @@ packages=(
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  python3
 )
 
 missing=()
