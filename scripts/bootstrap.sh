@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool
   desktop-file-utils appstream dpkg-dev xauth sqlite3
   clang libfuzzer-14-dev
+  python3
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "field/mainscript.h"
 #include "flow/MenuManager.h"
 #include "flow/SoundBase.h"
+#include "flow/Tutorial.h"
 #include "player/InitScript.h"
 #include "player/SavedValues.h"
 
@@ -144,7 +145,8 @@ void GameEvent::setStatus(GameState s) {
                 break;
             case GameState::Tutorial:
                 gameStatus = GameState::Playing;
-                if (field::mainscript::Instance && field::mainscript::Instance->currentLevel == 1) ShowTutorial();
+                if (field::mainscript::Instance && Tutorial::levelHasPages(field::mainscript::Instance->currentLevel))
+                    ShowTutorial();
                 s = GameState::Playing;
                 break;
             default:

@@ -12,17 +12,21 @@
 
 namespace flow {
 
-std::optional<int> Tutorial::pageForLevel(int level) {
-    if (level >= 1 && level <= 8) return level - 1;
-    switch (level) {
-        case 11: return 8;
-        case 15: return 9;
-        case 17: return 10;
-        case 26: return 11;
-        case 41: return 12;
-        default: return std::nullopt;
-    }
+std::vector<int> Tutorial::pagesForLevel(int level) {
+    std::vector<int> pages;
+    const auto& all = gamePages();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].firstLevel == level && level > 0) pages.push_back(static_cast<int>(i));
+    return pages;
 }
+
+std::optional<int> Tutorial::pageForLevel(int level) {
+    const std::vector<int> pages = pagesForLevel(level);
+    if (pages.empty()) return std::nullopt;
+    return pages.front();
+}
+
+bool Tutorial::levelHasPages(int level) { return !pagesForLevel(level).empty(); }
 
 void Tutorial::awake() { Instance = this; }
 
@@ -34,14 +38,23 @@ void Tutorial::onEnable() {
     if (shownBefore_) return;
     shownBefore_ = true;
     const int level = field::mainscript::Instance ? field::mainscript::Instance->currentLevel : 0;
-    const std::optional<int> p = pageForLevel(level);
-    if (!p || *p >= pageCount()) {
-        // Nothing to teach before this level: play at once.
+    levelPages_.clear();
+    for (int p : pagesForLevel(level))
+        if (p < pageCount()) levelPages_.push_back(p);
+    if (levelPages_.empty()) {
+        // Nothing new before this level: play at once.
         GameEvent::setGameStatus(GameState::Playing);
         gameObject().setActive(false);
         return;
     }
-    ShowPage(*p);
+    ShowPage(levelPages_.front());
+}
+
+int Tutorial::levelPageIndex() const {
+    if (!page_) return -1;
+    for (std::size_t i = 0; i < levelPages_.size(); ++i)
+        if (levelPages_[i] == *page_) return static_cast<int>(i);
+    return -1;
 }
 
 void Tutorial::ShowPage(int index) {
@@ -51,17 +64,40 @@ void Tutorial::ShowPage(int index) {
     if (label) label->setText(labels[i]);
     if (picture) picture->setArt(pictures[i]);
     if (title) title->setText(i < titles.size() ? titles[i] : std::string());
-    if (counter) counter->setText(std::to_string(index + 1) + " / " + std::to_string(pageCount()));
-    if (previousButton) previousButton->setInteractable(index > 0);
-    if (nextButton) nextButton->setInteractable(index + 1 < pageCount());
+    // The level's own pages when it opened several, else every page of the game.
+    const int at = levelPageIndex();
+    const bool ownPages = at >= 0;
+    const int position = ownPages ? at : index;
+    const int count = ownPages ? static_cast<int>(levelPages_.size()) : pageCount();
+    if (counter) counter->setText(count > 1 ? std::to_string(position + 1) + " / " + std::to_string(count) : std::string());
+    if (previousButton) {
+        previousButton->setInteractable(position > 0);
+        previousButton->gameObject().setActive(count > 1);
+    }
+    if (nextButton) {
+        nextButton->setInteractable(position + 1 < count);
+        nextButton->gameObject().setActive(count > 1);
+    }
 }
 
 void Tutorial::Next() {
-    if (page_ && *page_ + 1 < pageCount()) ShowPage(*page_ + 1);
+    if (!page_) return;
+    const int at = levelPageIndex();
+    if (at >= 0) {
+        if (at + 1 < static_cast<int>(levelPages_.size())) ShowPage(levelPages_[static_cast<std::size_t>(at + 1)]);
+    } else if (*page_ + 1 < pageCount()) {
+        ShowPage(*page_ + 1);
+    }
 }
 
 void Tutorial::Previous() {
-    if (page_ && *page_ > 0) ShowPage(*page_ - 1);
+    if (!page_) return;
+    const int at = levelPageIndex();
+    if (at >= 0) {
+        if (at > 0) ShowPage(levelPages_[static_cast<std::size_t>(at - 1)]);
+    } else if (*page_ > 0) {
+        ShowPage(*page_ - 1);
+    }
 }
 
 void Tutorial::Close() {
@@ -72,37 +108,51 @@ void Tutorial::Close() {
 // ---- the panel and its pages --------------------------------------------------------------------
 
 const std::vector<Tutorial::Page>& Tutorial::gamePages() {
-    // Pages 0..12 are the ones levels open (see pageForLevel); the rest are reached with "next".
+    // Each page opens before the level that first shows its topic; the map brings one new thing
+    // at a time (tools/levelgen/campaign.py plans the same levels).
     static const std::vector<Page> pages{
         {"tutorial/aim", "Aim and shoot",
-         "Touch the field and drag to aim: the dotted line shows where your ball will fly. Let go to shoot."},
-        {"tutorial/bounce", "Bounce off the walls",
-         "Aim at a side wall and the ball bounces off it. Use the bounce to reach balls hidden behind others."},
+         "Touch the field and drag to aim: the dotted line shows where your ball will fly. Let go to shoot.", 1},
         {"tutorial/match", "Match three",
-         "Land your ball next to balls of its colour. Three or more of one colour in a group pop!"},
+         "Land your ball next to balls of its colour: three or more pop! Pop the bubble to free the animal.", 1},
+        {"tutorial/bounce", "Bounce off the walls",
+         "Aim at a side wall and the ball bounces off it. Use the bounce to reach balls hidden behind others.", 2},
         {"tutorial/fall", "Drop whole groups",
-         "Balls that no longer hang from the top fall away. Every falling ball scores, more in the pots!"},
-        {"tutorial/goals", "Reach the goal",
-         "Free every animal, clear the top or break through to the centre before your moves run out. "
-         "The more points, the more stars."},
+         "Balls that no longer hang from the top fall away. Every falling ball scores, more in the pots!", 3},
         {"tutorial/swap", "Swap your ball",
-         "Don't like the ball you hold? Tap the next ball beside the launcher to swap the two."},
-        {"tutorial/lamps", "Light the lamps",
-         "Each ball you pop fills the lamp of its colour. Tap a full lamp: your next ball becomes a power-up."},
-        {"tutorial/fire", "Fire ball",
-         "The fire ball burns every ball around the spot where it lands."},
-        {"tutorial/grow", "Leaf ball",
-         "Where the leaf ball lands, a column of leaves grows up to the top and clears the balls in its way."},
-        {"tutorial/water", "Water ball",
-         "The water ball floods the whole row where it lands and washes every ball of it away."},
-        {"tutorial/triple", "Triple shot",
-         "Three balls fly at once, side by side. Each one burns a small patch where it lands."},
+         "Don't like the ball you hold? Tap the next ball beside the launcher to swap the two.", 4},
+        {"tutorial/goals", "Clear the top",
+         "Here no animal waits: clear the balls of the top row before your moves run out. "
+         "Moves left when you win make the score grow.", 6},
+        {"tutorial/lamps", "Light the fire lamp",
+         "Every red ball you pop fills the fire lamp beside the launcher. Tap it when it glows: your "
+         "next ball becomes a fire ball that burns every ball around the spot where it lands.", 8},
+        {"ball_unbreakable", "Steel balls",
+         "Steel balls never pop and a fire ball cannot burn them. Cut away the balls they hang from "
+         "and they fall with the rest.", 11},
+        {"ball_center", "Break through to the centre",
+         "The field turns around its centre ball. Clear every ball around it to win.", 14},
+        {"tutorial/grow", "The leaf lamp",
+         "Green balls fill the leaf lamp. Where the leaf ball lands, a column of leaves grows up to "
+         "the top and clears the balls in its way.", 17},
+        {"ball_breakable_1", "Balls in ice",
+         "Ice keeps a ball from matching. Land a ball beside it, or pop its neighbours, and the ice "
+         "breaks open.", 21},
+        {"tutorial/water", "The water lamp",
+         "Blue balls fill the water lamp. The water ball floods the whole row where it lands and "
+         "washes every ball of it away, steel too.", 25},
         {"tutorial/lightning", "Lightning balls",
-         "Hit a lightning ball, or land beside it, and it clears its whole row in a flash."},
+         "Hit a lightning ball, or land beside it, and it clears its whole row in a flash.", 30},
+        {"tutorial/triple", "Triple shot",
+         "Yellow balls fill the triple lamp. Three balls fly at once, side by side. Each one burns a "
+         "small patch where it lands.", 35},
         {"tutorial/cloud", "Colour-changing balls",
-         "Land next to a cloud ball and it takes another colour. Use it to set up a match!"},
+         "Land next to a cloud ball and it takes another colour. Use it to set up a match!", 40},
+        {"powerup_fire", "Power-up balls",
+         "Some power-ups hang in the field. Touch one with your ball, or pop the balls around it, "
+         "and it goes off where it hangs.", 45},
         {"tutorial/rainbow", "Rainbow ball",
-         "The colour boost turns your ball into a rainbow ball: it matches any colour, and two balls are enough."},
+         "The colour boost turns your ball into a rainbow ball: it matches any colour, and two balls are enough.", 0},
     };
     return pages;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The tutorial panel (the menu manager's "MenuTutorial"): one page at a time, a picture and a text
-// that teach a part of the game. The first time the panel is shown it opens the page of the level
-// in play; a level without a page starts play at once and the panel hides itself. The player can
-// leaf through every page with the next and previous buttons; the close button starts play.
+// that teach a part of the game. Each page belongs to the level that first shows its topic. The
+// first time the panel is shown it opens the pages of the level in play; a level without pages
+// starts play at once and the panel hides itself. When a level has several pages the next and
+// previous buttons leaf through them; the close button starts play.
 
 #include <algorithm>
 #include <optional>
@@ -30,9 +31,12 @@ public:
     static constexpr const char* kPreviousButton = "TutorialPrev";
     static constexpr const char* kCloseButton = "TutorialClose";
 
-    // The page taught before a level: levels 1 to 8 show pages 0 to 7, then level 11 page 8,
-    // 15 page 9, 17 page 10, 26 page 11 and 41 page 12; every other level none.
+    // The pages taught before a level, in order (none for most levels).
+    static std::vector<int> pagesForLevel(int level);
+    // The first of them.
     static std::optional<int> pageForLevel(int level);
+    // Whether the level opens the panel at all.
+    static bool levelHasPages(int level);
 
     engine::Text* label = nullptr;      // the page's text
     engine::Image* picture = nullptr;   // the page's picture
@@ -64,6 +68,7 @@ public:
         const char* picture;
         const char* title;
         const char* text;
+        int firstLevel;  // the level that opens the page; 0 for none
     };
     static const std::vector<Page>& gamePages();
 
@@ -79,7 +84,11 @@ protected:
     void onDestroy() override;
 
 private:
+    // Where the page showing stands among the level's pages; -1 when it is not one of them.
+    int levelPageIndex() const;
+
     std::optional<int> page_;
+    std::vector<int> levelPages_;
     bool shownBefore_ = false;
 };
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
+
+#include <fstream>
 
 #include <algorithm>
 #include <cmath>
@@ -266,7 +269,13 @@ protected:
         ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == GameState::Playing; }, 10));
         engine_.runFrames(30);
     }
-    void openLevel(int n) {
+    // Level n played from a test level file of tests/levels.
+    void openLevel(int n, const std::string& file) {
+        std::ifstream in(std::string(GLIMMER_TEST_LEVELS) + "/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << file;
+        engine_.resources().overrideText(LevelData::LevelResourcePath(n), text.str());
         engine_.prefs().setInt("OpenLevel", n);
         content::registerScenes(world());
         world().loadScene(content::kGameScene);
@@ -382,10 +391,15 @@ TEST_F(GoalDisplayScene, EveryGoalKindShowsItsIconAndCountWithoutAnErrorBox) {
         const char* art;
         std::string count;
     };
-    // Level 1 rescues 3 pets (yellow ones, animal 5), level 3 collects 6 stars (3 already at the
-    // top), level 8 is round.
-    for (const Case& c : {Case{1, "animal_5", "0/3"}, Case{3, "target_star", "3/6"}, Case{8, "ball_center", "0/1"}}) {
-        openLevel(c.level);
+    // Three pets to rescue; 6 stars to collect, 3 already at the top; a round field.
+    struct FileCase {
+        Case c;
+        const char* file;
+    };
+    for (const auto& [c, file] : {FileCase{{1, "animal_2", "0/3"}, "rescue_three_pets.txt"},
+                                  FileCase{{3, "target_star", "3/6"}, "top_three_open.txt"},
+                                  FileCase{{9, "ball_center", "0/1"}, "round_disc.txt"}}) {
+        openLevel(c.level, file);
         GameObject* icon = world().find("TargetIcon");
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->getComponent<engine::Image>()->art(), c.art) << c.level;
@@ -506,7 +520,7 @@ TEST_F(GoalDisplayScene, ControllerFillsTheBarWithTheScore) {
 }
 
 TEST_F(GoalDisplayScene, RoundFieldTurnsAboutItsCentreBallAfterAHit) {
-    openLevel(8);
+    openLevel(9, "round_disc.txt");
     LockLevelRounded* rotator = LockLevelRounded::Instance;
     ASSERT_NE(rotator, nullptr);
     GameObject& meshes = rotator->gameObject();

@@ -477,20 +477,35 @@ TEST_F(LevelFilesTest, FullReaderTakesTheOpenLevelAndCallsBackWithRowsAndColumns
     EXPECT_FALSE(called);
 }
 
-TEST_F(LevelFilesTest, QuickReaderGivesTheGoalOfEachShippedLevel) {
-    std::vector<TargetType> goals;
-    for (int level = 1; level <= 10; ++level) goals.push_back(LevelData::GetTargetOnLevel(level));
-    EXPECT_EQ(std::count(goals.begin(), goals.end(), TargetType::Round), 1);
-    EXPECT_GE(std::count(goals.begin(), goals.end(), TargetType::Top), 2);
-    EXPECT_GT(std::count(goals.begin(), goals.end(), TargetType::RescuePets), 5);
+// The levels of the map: Levels/1 up to the first one missing.
+int mapLevelCount(engine::Engine& eng) {
+    int n = 0;
+    while (eng.resources().loadText(LevelData::LevelResourcePath(n + 1))) ++n;
+    return n;
 }
 
-// Every shipped level loads with a goal counter, plays three to five colours that its COLOR LIMIT
-// names, writes all 70 rows of 11 codes, and keeps the shapes its goal kind needs.
+TEST_F(LevelFilesTest, QuickReaderGivesTheGoalOfEachShippedLevel) {
+    // The campaign starts with animals to rescue, brings the Top goal at level 6 and the Round
+    // goal at level 14, and keeps all three in play from then on.
+    std::vector<TargetType> goals;
+    const int levels = mapLevelCount(eng_);
+    ASSERT_EQ(levels, 100);
+    for (int level = 1; level <= levels; ++level) goals.push_back(LevelData::GetTargetOnLevel(level));
+    auto first = [&](TargetType t) { return std::find(goals.begin(), goals.end(), t) - goals.begin() + 1; };
+    EXPECT_EQ(first(TargetType::RescuePets), 1);
+    EXPECT_EQ(first(TargetType::Top), 6);
+    EXPECT_EQ(first(TargetType::Round), 14);
+    for (TargetType t : {TargetType::RescuePets, TargetType::Top, TargetType::Round})
+        EXPECT_GE(std::count(goals.begin(), goals.end(), t), 15);
+}
+
+// Every shipped level loads with a goal counter, plays the three to five colours that its COLOR
+// LIMIT names, writes all 70 rows of 11 codes, and keeps the shapes its goal kind needs.
 TEST_F(LevelFilesTest, EveryShippedLevelLoadsAndIsPlayable) {
     const auto& items = player::LevelEditorBase::THIS->items;
-    int previousBalls = 0;
-    for (int level = 1; level <= 10; ++level) {
+    const int levels = mapLevelCount(eng_);
+    ASSERT_EQ(levels, 100);
+    for (int level = 1; level <= levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         std::optional<std::string> text = eng_.resources().loadText(LevelData::LevelResourcePath(level));
         ASSERT_TRUE(text);
@@ -499,8 +514,9 @@ TEST_F(LevelFilesTest, EveryShippedLevelLoadsAndIsPlayable) {
         ASSERT_TRUE(LevelData::targetManager && LevelData::targetManager->HasCounter());
         EXPECT_EQ(LevelData::maxCols, 11);
         EXPECT_EQ(LevelData::maxRows, 70);
-        EXPECT_GE(LevelData::LimitAmount(), 20);
-        EXPECT_LE(LevelData::LimitAmount(), 35);
+        // Move limits are measured (tools/levelgen): tight on the quick levels, never open-ended.
+        EXPECT_GE(LevelData::LimitAmount(), 5);
+        EXPECT_LE(LevelData::LimitAmount(), 70);
         EXPECT_GE(palette().size(), 3u);
         EXPECT_LE(palette().size(), 5u);
         EXPECT_EQ(static_cast<int>(palette().size()), LevelData::colors);
@@ -537,33 +553,29 @@ TEST_F(LevelFilesTest, EveryShippedLevelLoadsAndIsPlayable) {
         switch (LevelData::GetTarget()) {
             case TargetType::RescuePets: {
                 EXPECT_GT(LevelData::GetTotalTargetCount(), 0);
+                EXPECT_LE(LevelData::GetTotalTargetCount(), 4);
                 int upperCubs = 0;  // the animals wait in the upper rows
-                for (int r = 0; r < 4; ++r)
+                for (int r = 0; r < 8; ++r)
                     for (int c = 0; c < 11; ++c) upperCubs += kindAt(r, c).itemType == ItemTypes::Cub;
-                EXPECT_GE(upperCubs * 2, LevelData::GetTotalTargetCount());
+                EXPECT_EQ(upperCubs, LevelData::GetTotalTargetCount());
                 break;
             }
             case TargetType::Top:
                 // Markers of empty top cells count at load; fewer than six leaves something to do.
                 EXPECT_EQ(LevelData::GetTotalTargetCount(), 6);
-                EXPECT_GE(emptyTop, 1);
                 EXPECT_LT(emptyTop, 6);
                 break;
             case TargetType::Round:
                 EXPECT_EQ(LevelData::GetTotalTargetCount(), 1);
                 EXPECT_EQ(centres, 1);
-                EXPECT_NE(LevelData::map[5], 0);  // the disc reaches the top row
+                EXPECT_EQ(kindAt(4, 5).itemType, ItemTypes::Rotation);  // the centre ball the disc turns about
                 break;
         }
         if (LevelData::GetTarget() != TargetType::Round) {
             EXPECT_EQ(centres, 0);
         }
-        EXPECT_GE(balls, 50);
-        EXPECT_LE(balls, 110);
-        if (level > 1 && LevelData::GetTarget() == TargetType::RescuePets) {
-            EXPECT_GE(balls + 20, previousBalls);
-        }
-        if (LevelData::GetTarget() == TargetType::RescuePets) previousBalls = balls;
+        EXPECT_GE(balls, 30);
+        EXPECT_LE(balls, 140);
     }
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include <fstream>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -30,6 +34,7 @@
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
 #include "flow/MenuManager.h"
+#include "engine/Resources.h"
 #include "flow/PreWinBanner.h"
 #include "flow/PurchasedMenu.h"
 
@@ -107,7 +112,12 @@ TEST_F(MenuScreensTest, MapPanels) {
 }
 
 TEST_F(MenuScreensTest, GamePanels) {
-    // A level whose start shows no tutorial page.
+    // A level whose start shows no tutorial page, with the small field of a test level.
+    std::ifstream in(std::string(GLIMMER_TEST_LEVELS) + "/rescue_three_pets.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    engine_->resources().overrideText(field::LevelData::LevelResourcePath(9), text.str());
     open(content::kGameScene, 9);
     engine_->runUntil([] { return GameEvent::GameStatus() == GameState::Playing; }, 5.0f);
     MenuManager& m = *MenuManager::Instance;

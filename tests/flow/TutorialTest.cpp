@@ -1,6 +1,6 @@
-// The tutorial panel in a built game scene: the page of each level, the first showing on level 1
-// (page 0) and on a level without a page (the panel hides at once and play begins), leafing with
-// the next and previous buttons, the close button, every page drawing its own picture, and the
+// The tutorial panel in a built game scene: the pages of each level, the first showing on level 1
+// (its two pages) and on a level without a page (the panel hides at once and play begins), leafing
+// through a level's pages with the next and previous buttons, the close button, every page drawing its own picture, and the
 // greeting label waiting for the player's name; and the pre-play banner's end starting play.
 //
 // The menu manager opens the panel in the game; here the test shows it itself. With
@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -45,16 +46,36 @@
 namespace flow {
 namespace {
 
-TEST(TutorialPageTest, PageOfEachLevel) {
+TEST(TutorialPageTest, PagesOfEachLevel) {
     struct Case {
         int level;
-        std::optional<int> page;
+        std::vector<int> pages;
     };
     const Case cases[] = {
-        {1, 0},  {2, 1},  {5, 4},  {8, 7},  {9, std::nullopt},  {10, std::nullopt}, {11, 8},
-        {15, 9}, {17, 10}, {26, 11}, {41, 12}, {42, std::nullopt}, {0, std::nullopt}, {12, std::nullopt},
+        {1, {0, 1}}, {2, {2}}, {3, {3}}, {4, {4}}, {5, {}}, {6, {5}}, {8, {6}}, {9, {}}, {10, {}},
+        {11, {7}},   {14, {8}}, {17, {9}}, {21, {10}}, {25, {11}}, {30, {12}}, {35, {13}}, {40, {14}},
+        {45, {15}},  {46, {}},  {100, {}}, {0, {}},   {-1, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Tutorial::pageForLevel(c.level), c.page) << "level " << c.level;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Tutorial::pagesForLevel(c.level), c.pages) << "level " << c.level;
+        EXPECT_EQ(Tutorial::levelHasPages(c.level), !c.pages.empty()) << "level " << c.level;
+        if (!c.pages.empty()) {
+            EXPECT_EQ(Tutorial::pageForLevel(c.level), c.pages.front());
+        }
+    }
+}
+
+TEST(TutorialPageTest, EveryTopicIsTaughtOnceAndLevelOneOnlyAimingAndMatching) {
+    const auto& pages = Tutorial::gamePages();
+    std::vector<int> levels;
+    for (const Tutorial::Page& p : pages)
+        if (p.firstLevel > 0) levels.push_back(p.firstLevel);
+    EXPECT_TRUE(std::is_sorted(levels.begin(), levels.end())) << "pages open in the order of the map";
+    EXPECT_EQ(std::string(pages.at(0).title), "Aim and shoot");
+    EXPECT_EQ(std::string(pages.at(1).title), "Match three");
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), 1), 2);
+    // After level 1 every level that teaches brings one new thing.
+    for (int level = 2; level <= 100; ++level) EXPECT_LE(Tutorial::pagesForLevel(level).size(), 1u) << level;
 }
 
 TEST(TutorialPageTest, GameHasAPageWithPictureAndTextForEveryTopic) {
@@ -108,7 +129,7 @@ protected:
     engine::GameObject* panel_ = nullptr;
 };
 
-TEST_F(TutorialSceneTest, LevelOneShowsPageZero) {
+TEST_F(TutorialSceneTest, LevelOneShowsItsTwoPages) {
     open(1);
     EXPECT_FALSE(panel_->activeSelf()) << "the panel waits to be shown";
     Tutorial* t = show();
@@ -117,9 +138,20 @@ TEST_F(TutorialSceneTest, LevelOneShowsPageZero) {
     EXPECT_EQ(t->page(), 0);
     EXPECT_EQ(t->label->text(), t->labels.at(0));
     EXPECT_EQ(t->picture->art(), t->pictures.at(0));
-    EXPECT_EQ(t->counter->text(), "1 / " + std::to_string(t->pageCount()));
+    EXPECT_EQ(t->counter->text(), "1 / 2");
     EXPECT_FALSE(button(Tutorial::kPreviousButton)->interactable());
     EXPECT_TRUE(button(Tutorial::kNextButton)->interactable());
+}
+
+TEST_F(TutorialSceneTest, ALevelWithOnePageShowsNoLeafing) {
+    open(8);
+    Tutorial* t = show();
+    EXPECT_EQ(t->page(), 6);
+    EXPECT_EQ(t->counter->text(), "");
+    EXPECT_FALSE(button(Tutorial::kNextButton)->gameObject().activeSelf());
+    EXPECT_FALSE(button(Tutorial::kPreviousButton)->gameObject().activeSelf());
+    t->Next();
+    EXPECT_EQ(t->page(), 6);
 }
 
 TEST_F(TutorialSceneTest, LevelWithoutAPageHidesAtOnceAndPlayBegins) {
@@ -137,7 +169,7 @@ TEST_F(TutorialSceneTest, LaterLevelsOpenTheirPage) {
     struct Case {
         int level, page;
     };
-    for (const Case c : {Case{8, 7}, Case{11, 8}, Case{26, 11}, Case{41, 12}}) {
+    for (const Case c : {Case{2, 2}, Case{11, 7}, Case{25, 11}, Case{45, 15}}) {
         open(c.level);
         Tutorial* t = show();
         EXPECT_EQ(t->page(), c.page) << "level " << c.level;
@@ -145,21 +177,21 @@ TEST_F(TutorialSceneTest, LaterLevelsOpenTheirPage) {
     }
 }
 
-TEST_F(TutorialSceneTest, NextAndPreviousButtonsLeafThroughThePages) {
+TEST_F(TutorialSceneTest, NextAndPreviousButtonsLeafThroughTheLevelsPages) {
     open(1);
     Tutorial* t = show();
     button(Tutorial::kNextButton)->press();
-    button(Tutorial::kNextButton)->press();
-    EXPECT_EQ(t->page(), 2);
-    EXPECT_EQ(t->label->text(), t->labels.at(2));
-    button(Tutorial::kPreviousButton)->press();
     EXPECT_EQ(t->page(), 1);
-    EXPECT_EQ(t->picture->art(), t->pictures.at(1));
-    // Past the last page nothing moves, and the next button greys.
-    for (int i = 0; i < t->pageCount() + 3; ++i) t->Next();
-    EXPECT_EQ(t->page(), t->pageCount() - 1);
+    EXPECT_EQ(t->label->text(), t->labels.at(1));
+    EXPECT_EQ(t->counter->text(), "2 / 2");
+    // Past the level's last page nothing moves, and the next button greys.
+    button(Tutorial::kNextButton)->press();
+    EXPECT_EQ(t->page(), 1);
     EXPECT_FALSE(button(Tutorial::kNextButton)->interactable());
-    for (int i = 0; i < t->pageCount() + 3; ++i) t->Previous();
+    button(Tutorial::kPreviousButton)->press();
+    EXPECT_EQ(t->page(), 0);
+    EXPECT_EQ(t->picture->art(), t->pictures.at(0));
+    t->Previous();
     EXPECT_EQ(t->page(), 0);
 }
 
@@ -176,7 +208,7 @@ TEST_F(TutorialSceneTest, CloseButtonStartsPlayAndTheNextShowingKeepsThePage) {
 }
 
 TEST_F(TutorialSceneTest, BannerEndStartsPlayAndHidesTheBanner) {
-    open(2);
+    open(9);
     engine::GameObject* banner = engine_->world().find("Canvas")->findChild("PreTutorial");
     ASSERT_NE(banner, nullptr);
     ASSERT_TRUE(engine_->runUntil([banner] { return banner->activeSelf(); }, 10));
@@ -190,7 +222,7 @@ TEST_F(TutorialSceneTest, BannerEndStartsPlayAndHidesTheBanner) {
     EXPECT_FALSE(banner->activeSelf());
     EXPECT_EQ(GameEvent::GameStatus(), GameState::Playing);
     EXPECT_EQ(told, std::vector<GameState>{GameState::Playing}) << "the request Tutorial reaches listeners as Playing, once";
-    EXPECT_FALSE(panel_->activeSelf()) << "only level 1 opens the tutorial by itself";
+    EXPECT_FALSE(panel_->activeSelf()) << "level 9 teaches nothing new";
 }
 
 // Counts the pixels that differ between two frames inside a rectangle.

@@ -60,8 +60,7 @@ TEST(LevelsMapTest, TheShippedLevelsAreOnTheMapWithLevelOneOpen) {
     while (std::filesystem::exists(std::filesystem::path(GLIMMER_SOURCE_ASSETS) / "Levels" /
                                    (std::to_string(files + 1) + ".txt")))
         ++files;
-    ASSERT_GE(files, 10);
-    ASSERT_LT(files, 90);
+    ASSERT_EQ(files, 100);
     engine::Engine eng{config()};
     EXPECT_EQ(content::shippedLevelCount(eng.world()), files);
     MapRig r(files);
