@@ -82,3 +82,43 @@ else
     echo "the journey could not be played to its end" >&2
 fi
 
+
+# Level 1 from the map with the keyboard alone: the journey's shots turned into arrow keys. The
+# keyboard's angles fall on a half-degree grid, so not every deal still wins: the first that does.
+keyboard="$root/tests/scenarios/keyboard_level1_from_map.script"
+keyboard_made=""
+for seed in $(seq 0 19); do
+    shots="$("$build/glimmer-autoplay" journey "$seed" 2>/dev/null)" || continue
+    work="$(mktemp -d)"
+    printf '#! args: --seed %s\n%s\n' "$seed" "$shots" > "$work/pointer.script"
+    {
+        echo "#! args: --seed $seed"
+        echo "# The keyboard alone plays level 1 from the map to its win menu: Down shows the focus on the"
+        echo "# character's level, Enter opens its start popup and Enter on the focused Play starts it; the"
+        echo "# arrows aim each shot and Enter fires it; Enter closes the tutorial. The shots are the automated"
+        echo "# player's journey (seed $seed) turned into keys by tools/keyboardplay/from_pointer.py, written by"
+        echo "# scripts/make-play-scenarios.sh."
+        echo "expect scene == \"map\""
+        echo "expect profile.lives == 5"
+        echo "expect profile.gems == 20"
+        python3 "$root/tools/keyboardplay/from_pointer.py" "$work/pointer.script" WinMenu | tail -n +2 | awk '
+            /^key return$/ && !focused { focused = 1; print "key down"; print "expect focus == \"Level1\""; print; print "expect state == PlayMenu"; next }
+            /^key return$/ && focused == 1 { focused = 2; print "expect focus == \"Play\""; print; next }
+            { print }'
+        echo "expect stars >= 1"
+        echo "expect panels.0 == \"MenuComplete\""
+        echo "wait 1"
+        echo "expect focus != null"
+    } > "$work/keyboard.script"
+    if "$build/glimmer-pop" --headless --seed "$seed" --data-dir "$work/data" --script "$work/keyboard.script" >/dev/null 2>&1; then
+        cp "$work/keyboard.script" "$keyboard"
+        keyboard_made=$seed
+    fi
+    rm -rf "$work"
+    [ -n "$keyboard_made" ] && break
+done
+if [ -n "$keyboard_made" ]; then
+    echo "wrote $keyboard (seed $keyboard_made)"
+else
+    echo "no deal of the journey is won with keyboard angles; $keyboard left as it was" >&2
+fi

@@ -1,5 +1,5 @@
-// Determinism pinned to a value: a scripted play of a shipped level, run in the game as the game
-// binary sets it up, ends in a state whose hash is stored below. Comparing two runs shows only
+// Determinism pinned to a value: a scripted play of a Top level (tests/levels/pinned_top.txt), run
+// in the game as the game binary sets it up, ends in a state whose hash is stored below. Comparing two runs shows only
 // that the game is deterministic; the stored value also shows when the rules drift.
 
 #include <gtest/gtest.h>
@@ -25,10 +25,10 @@ namespace {
 // The hash of the end state below. Renew it only for a change of the rules that is meant.
 constexpr std::uint64_t kPinnedEndState = 0xbe7ace6759a1af3b;
 
-constexpr int kLevel = 3;
+constexpr int kLevel = 900;  // past the campaign: no tutorial page, no map
 constexpr std::uint64_t kSeed = 7;
 
-// Level 3 played by fixed shots, each once the field has settled.
+// The pinned level played by fixed shots, each once the field has settled.
 std::string pinnedScript(const std::filesystem::path& dump) {
     std::string s = "until Playing 30\n";
     for (const char* aim : {"-1.5 3", "1.2 3", "0 3", "-2.4 2", "2.4 2", "-0.6 3", "0.6 3", "-1 2.5", "1 2.5", "0 2"})
@@ -73,6 +73,9 @@ TEST(PinnedPlay, EndsInTheStoredState) {
     app::Options options;
     options.headless = true;
     options.level = kLevel;
+    // A test level of its own, so that only a change of the rules moves the value, not a redesign
+    // of the campaign's level 3.
+    options.levelFile = std::filesystem::path(GLIMMER_TEST_LEVELS) / "pinned_top.txt";
     options.seed = kSeed;
     options.dataDir = dir / "data";
     options.script = dir / "play.script";

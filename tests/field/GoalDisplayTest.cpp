@@ -396,7 +396,7 @@ TEST_F(GoalDisplayScene, EveryGoalKindShowsItsIconAndCountWithoutAnErrorBox) {
         Case c;
         const char* file;
     };
-    for (const auto& [c, file] : {FileCase{{1, "animal_2", "0/3"}, "rescue_three_pets.txt"},
+    for (const auto& [c, file] : {FileCase{{1, "animal_5", "0/3"}, "rescue_three_pets.txt"},
                                   FileCase{{3, "target_star", "3/6"}, "top_three_open.txt"},
                                   FileCase{{9, "ball_center", "0/1"}, "round_disc.txt"}}) {
         openLevel(c.level, file);
@@ -420,10 +420,12 @@ TEST_F(GoalDisplayScene, TheBannerAndTheLevelStartPopupWordTheGoalAlike) {
     struct Case {
         int level;
         TargetType goal;
+        const char* file;
     };
-    for (const Case& c : {Case{1, TargetType::RescuePets}, Case{3, TargetType::Top}, Case{8, TargetType::Round}}) {
-        SCOPED_TRACE(c.level);
-        openLevel(c.level);
+    for (const Case& c : {Case{1, TargetType::RescuePets, "rescue_three_pets.txt"},
+                          Case{3, TargetType::Top, "top_three_open.txt"}, Case{9, TargetType::Round, "round_disc.txt"}}) {
+        SCOPED_TRACE(c.file);
+        openLevel(c.level, c.file);
         GameObject* banner = world().find("Canvas")->findChild("PreTutorial");
         ASSERT_NE(banner, nullptr);
         const std::string onBanner = banner->findChild("Goal")->getComponent<engine::Text>()->text();
