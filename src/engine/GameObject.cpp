@@ -24,15 +24,20 @@ void GameObject::setLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    const std::uint64_t now = world_->activationCount();
+    if (activeCheckedAt_ == now) return activeInHierarchy_;
+    bool active = true;
+    for (const GameObject* o = this; o && active; o = o->parent_) active = o->activeSelf_;
+    activeInHierarchy_ = active;
+    activeCheckedAt_ = now;
+    return active;
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    world_->activationChanged();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) propagateActivation(nowActive);
 }
@@ -80,6 +85,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    world_->activationChanged();
 
     if (worldPositionStays) {
         if (parent_) {

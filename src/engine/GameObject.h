@@ -104,6 +104,10 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    // activeInHierarchy() as last worked out, valid while the world's activation count is the
+    // one it was worked out at (any object turned on or off, or moved to another parent, counts).
+    mutable std::uint64_t activeCheckedAt_ = 0;
+    mutable bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool keep_ = false;
 

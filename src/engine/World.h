@@ -64,6 +64,10 @@ public:
     void removeSceneLoadedListener(int id);
 
     // Phases, called by the engine in frame order.
+    // Counts every change that may turn objects on or off in the hierarchy (an object's own
+    // flag, a new parent); objects keep their worked-out state until it moves.
+    std::uint64_t activationCount() const { return activationCount_; }
+    void activationChanged() { ++activationCount_; }
     void runStarts();
     void runFixedUpdates();
     void runUpdates();
@@ -96,7 +100,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // every live component, in creation order
     std::vector<Component*> unstarted_;   // those not yet started, in creation order
-    bool startsPending_ = false;          // one may have become ready to start since the last sweep
+    bool startsPending_ = false;
+    std::uint64_t activationCount_ = 1;          // one may have become ready to start since the last sweep
     // Per frame phase, the components whose class may have that hook (a class without it is
     // dropped once the base hook has been called).
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
