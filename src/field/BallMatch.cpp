@@ -347,6 +347,7 @@ void mainscript::destroyBallsArray(std::vector<Ball*> b, float /*speed*/, bool b
 
 engine::Task mainscript::DestroyCor(std::vector<engine::Handle<Ball>> b, std::size_t listed, bool byPower,
                                     std::function<void()> callback) {
+    const RunningEffect running(effectsRunning_);
     int counter = 1;
     int soundCounter = 0;
     for (auto& h : b) {
@@ -407,6 +408,11 @@ engine::Task mainscript::SettleSequence() {
         return std::all_of(marks.begin(), marks.end(), [](const WaitForDestroyComponent* m) { return m->isDestroyed(); });
     };
     co_await engine::until(noneMarked);
+    // A removal or a power-up's effect may still be under way (a triple shot's side ball burns
+    // after the others have seated, and hands what it burnt to a removal list): the last move is
+    // judged only on the field they leave.
+    auto effectsDone = [this] { return *effectsRunning_ == 0; };
+    co_await engine::until(effectsDone);
     // The other balls of a triple shot may still be flying.
     co_await engine::until([this] { return !anyBallInFlight(); });
     ballsInFlight.clear();

@@ -59,6 +59,7 @@ void mainscript::DestroyAround(Ball* thisBall, int radius, std::function<void()>
 }
 
 engine::Task mainscript::DestroyAroundCor(engine::Handle<Ball> thisBall, int radius, std::function<void()> callback) {
+    const RunningEffect running(effectsRunning_);
     Ball* centre = thisBall.get();
     ::field::creatorBall* builder = creatorBall.get();
     Square* own = centre ? centre->square.get() : nullptr;
@@ -72,6 +73,11 @@ engine::Task mainscript::DestroyAroundCor(engine::Handle<Ball> thisBall, int rad
 
     // Held by handle: a chained power-up or a fall may remove a listed ball while this waits.
     std::vector<engine::Handle<Ball>> burn;
+    // The burning ball goes with its fire even when its cell does not hold it (a side ball of a
+    // triple shot can seat in a cell another ball took), and it is marked from the start: without
+    // the mark the field would settle, and a last move be judged, while the fire still burns.
+    burn.emplace_back(centre);
+    if (!centre->getComponent<WaitForDestroyComponent>()) centre->gameObject().addComponent<WaitForDestroyComponent>();
     std::vector<engine::Handle<engine::GameObject>> effects;
     auto burnSquare = [&](Square* sq, bool mark) {
         const engine::Vec3 p = sq->gameObject().position();
@@ -84,7 +90,8 @@ engine::Task mainscript::DestroyAroundCor(engine::Handle<Ball> thisBall, int rad
         if (!b || b->Destroyed()) return;
         b->setShown(false);
         setEffectOrder(*fx, spriteOrderOf(*b) + 50);
-        burn.emplace_back(b);
+        if (std::none_of(burn.begin(), burn.end(), [b](const engine::Handle<Ball>& h) { return h.get() == b; }))
+            burn.emplace_back(b);
         if (mark && !b->getComponent<WaitForDestroyComponent>()) b->gameObject().addComponent<WaitForDestroyComponent>();
     };
     // The ball's own square first, then the ring close to it, then the rest, so the fire spreads.
@@ -120,6 +127,7 @@ void mainscript::GrowEffectPub(Ball* thisBall, std::function<void()> callback) {
 }
 
 engine::Task mainscript::GrowEffect(engine::Handle<Ball> thisBall, std::function<void()> callback) {
+    const RunningEffect running(effectsRunning_);
     if (flow::SoundBase* bank = sounds()) bank->PlayOneShot(bank->leaf);
     Ball* grower = thisBall.get();
     ::field::creatorBall* builder = creatorBall.get();
@@ -205,6 +213,7 @@ void mainscript::DestroyLine(Ball* ball, bool waterEffect, std::function<void()>
 }
 
 engine::Task mainscript::WaterEffectCor(engine::Handle<Ball> target, std::vector<Square*> squares, std::function<void()> callback) {
+    const RunningEffect running(effectsRunning_);
     const engine::Vec3 origin = target ? target->gameObject().position() : engine::Vec3{};
     std::vector<engine::Handle<Square>> row;
     for (Square* sq : squares) {

@@ -146,6 +146,18 @@ private:
     engine::Task WaterEffectCor(engine::Handle<Ball> target, std::vector<Square*> squares, std::function<void()> callback);
     bool removalPending() const;
 
+    // Removal sequences and power-up effects under way (a removal list, a burn, a leaf column, a
+    // flood): the field settles only once none is. Shared with the sequences, which may be ended
+    // after this component.
+    std::shared_ptr<int> effectsRunning_ = std::make_shared<int>(0);
+    struct RunningEffect {
+        explicit RunningEffect(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
+        ~RunningEffect() { --*count_; }
+        RunningEffect(const RunningEffect&) = delete;
+        RunningEffect& operator=(const RunningEffect&) = delete;
+        std::shared_ptr<int> count_;
+    };
+
     int _ComboCount = 0;
     bool isInstance_ = false;
     int destroyedListener_ = 0;

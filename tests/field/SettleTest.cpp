@@ -1,0 +1,41 @@
+// A shot's settle hands the field back (Playing) only once every removal and power-up effect under
+// way has run out: a burn that starts late in the settle (a triple shot's side ball seats after the
+// others) still ends before the next move, or the last move, is judged.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Handle.h"
+#include "field/Ball.h"
+#include "field/ShotFixture.h"
+#include "field/mainscript.h"
+#include "flow/GameEvent.h"
+
+namespace field {
+namespace {
+
+using flow::GameState;
+using SettleTest = testing::ShotFixture;
+
+TEST_F(SettleTest, WaitsForABurnThatStartedLateToRemoveAllItBurnt) {
+    play("MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 100/200/300\n" +
+         testing::gridRows(5, [](int r, int c) { return r == 0 && c == 0 ? 9 : 1 + (r + c) % 3; }));
+    mainscript& ms = *mainscript::Instance;
+    flow::GameEvent::setGameStatus(GameState::BlockedGame);
+    ms.SeekAndDestroyAloneBall();
+    engine_.runFrames(34);  // the settle's first wait is nearly over
+    ASSERT_EQ(flow::GameEvent::GameStatus(), GameState::BlockedGame);
+
+    std::vector<engine::Handle<Ball>> burnt;
+    for (auto [r, c] : {std::pair{3, 5}, {3, 4}, {3, 6}, {2, 5}, {4, 5}})
+        if (Ball* b = ballAt(r, c)) burnt.emplace_back(b);
+    ASSERT_EQ(burnt.size(), 5u);
+    ms.DestroyAround(burnt.front().get(), 1, {});
+
+    ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == GameState::Playing; }, 10));
+    for (const auto& h : burnt) EXPECT_TRUE(!h || h->Destroyed()) << "still on the field when play resumed";
+}
+
+}  // namespace
+}  // namespace field
