@@ -8,6 +8,7 @@
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
 #include "app/WindowLoop.h"
+#include "ads/AdObjects.h"
 #include "content/EditorScene.h"
 #include "content/GameScene.h"
 #include "content/LevelEditor.h"
@@ -241,6 +242,7 @@ int Game::run() {
     content::registerScenes(engine.world());
     content::createPersistentObjects(engine.world());
     services::createServiceObjects(engine.world());
+    ads::createAdObjects(engine.world());
     engine::Snapshot snapshot;
     addEngineFields(snapshot, engine);
     content::addGameSnapshotFields(snapshot, engine.world());
@@ -248,6 +250,7 @@ int Game::run() {
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
     services::addServiceSnapshotFields(snapshot);
+    ads::addAdSnapshotFields(snapshot);
     content::addLayoutSnapshotField(snapshot, engine.world());
     content::addSaveNoticeSnapshotField(snapshot, engine.world());
     content::addEditorSnapshotFields(snapshot);
