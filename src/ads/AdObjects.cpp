@@ -6,6 +6,7 @@
 #include "ads/AdScreen.h"
 #include "ads/AdsEvents.h"
 #include "ads/HouseAdSdk.h"
+#include "ads/RewardedVideo.h"
 #include "engine/GameObject.h"
 #include "engine/Snapshot.h"
 #include "engine/World.h"
@@ -46,6 +47,8 @@ void addAdSnapshotFields(engine::Snapshot& snapshot) {
         j["secondsLeft"] = screen ? static_cast<int>(std::ceil(screen->secondsLeft())) : 0;
         j["canClose"] = screen && screen->canClose();
         j["cooldown"] = ads->RewardRestSecondsLeft();
+        j["videoOffered"] = RewardedVideo::AnyOfferShowing();
+        j["lastReport"] = {{"action", ads->lastReport}, {"time", ads->lastReportTime}};
         j["totalTimes"] = ads->totalTimes;
         j["intervalConfigTimes"] = ads->intervalConfigTimes;
         return j;

@@ -11,7 +11,8 @@ namespace ads {
 // The ad controller (and, through it, the SDK and its screen) on objects kept across scenes.
 void createAdObjects(engine::World& world);
 // Snapshot "ads": {interstitial: {state, shown}, video: {state, shown, loaded}, showing,
-// secondsLeft, canClose, cooldown, totalTimes, intervalConfigTimes}.
+// secondsLeft, canClose, cooldown, videoOffered, lastReport {action, time}, totalTimes,
+// intervalConfigTimes}.
 void addAdSnapshotFields(engine::Snapshot& snapshot);
 
 }  // namespace ads

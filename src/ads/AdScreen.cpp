@@ -81,12 +81,15 @@ void AdScreen::build() {
     engine::UiRect* header = rect(world, "Header", card);
     header->anchored({0.5f, 1}, {800, 200}, {0, 96});
     header->gameObject().addComponent<engine::Image>("panel_header")->setPreserveAspect(true);
-    title_ = label(world, "Title", &header->gameObject(), 56, {0.5f, 0.5f}, {600, 100}, {0, 12}, engine::kWhite);
+    title_ = label(world, "Title", &header->gameObject(), 46, {0.5f, 0.5f}, {640, 90}, {0, 12}, engine::kWhite);
+    title_->setWrap(false);
     title_->setEffect(engine::Text::Effect::Outline, kOutline, 3);
 
     kind_ = label(world, "Kind", card, 36, {0.5f, 1}, {700, 60}, {0, -130}, Color::rgba(128, 96, 170));
     glow_ = picture(world, "Glow", card, "menus/sunburst", {0.5f, 1}, {640, 640}, {0, -180});
-    art_ = picture(world, "Art", card, "icon_video", {0.5f, 1}, {380, 380}, {0, -310});
+    // The game's icons are white glyphs made for its round blue base.
+    engine::Image* base = picture(world, "ArtBase", card, "button_round", {0.5f, 1}, {400, 400}, {0, -300});
+    art_ = picture(world, "Art", &base->gameObject(), "icon_video", {0.5f, 0.5f}, {270, 270}, {0, 6});
     text_ = label(world, "Text", card, 50, {0.5f, 1}, {780, 200}, {0, -860}, kInk);
 
     engine::UiRect* barRect = rect(world, "Progress", card);
@@ -151,6 +154,9 @@ void AdScreen::pressClose() {
 }
 
 void AdScreen::update() {
+    // Events of the last frame have been raised (on the event thread) before this one goes on, so
+    // what they queue reaches the game at a frame that does not depend on the thread's timing.
+    HouseAdSdk::Shared().events().drain();
     HouseAdSdk::Shared().tick(engine::Engine::current().unscaledTime());
     if (!unit_) return;
     const float t = engine::Engine::current().unscaledTime() - shownAt_;
@@ -163,7 +169,7 @@ void AdScreen::update() {
         bar_->setFillAmount(length_ > 0 ? 1.0f - left / length_ : 1.0f);
         if (left <= 0) {
             unit_->watchedToEnd();
-            countdown_->setText("Reward earned! Close to collect it.");
+            countdown_->setText("Reward earned! You can close the video.");
         } else {
             countdown_->setText("Reward in " + std::to_string(whole) + " s");
         }

@@ -1,6 +1,7 @@
 #include "ads/AdsEvents.h"
 
 #include <chrono>
+#include <optional>
 
 #include "ads/HouseAdSdk.h"
 #include "engine/Engine.h"
@@ -33,14 +34,19 @@ void onMainThread(const std::shared_ptr<int>& alive, std::function<void()> work)
     });
 }
 
-// Whole seconds since the last paid-out video; 0 with no (or an unreadable) record.
-long long secondsSinceLastReward() {
-    std::string text = prefs().getString(AdsEvents::RewardVideoDateTime);
-    if (text.empty() || text == player::kZeroDateText) text = player::nowDateText();
-    const auto now = player::DateClock::now();
-    const auto then = player::parseDateText(text).value_or(now);
-    return std::chrono::duration_cast<std::chrono::seconds>(now - then).count();
+// Whole seconds since the last paid-out video (truncated toward zero); nullopt with no record or
+// one that does not read as date text.
+std::optional<long long> secondsSinceLastReward() {
+    const std::string text = prefs().getString(AdsEvents::RewardVideoDateTime);
+    if (text.empty() || text == player::kZeroDateText) return std::nullopt;
+    const auto then = player::parseDateText(text);
+    if (!then) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::seconds>(player::DateClock::now() - *then).count();
 }
+
+// Time is up with no record, with a record in the future (the clock was set back) and once the
+// cooldown has passed; right after a paid-out video (0 s) it is not.
+bool restTimeUp(std::optional<long long> s, long long limit) { return !s || *s < 0 || *s >= limit; }
 
 }  // namespace
 
@@ -285,16 +291,17 @@ void AdsEvents::HandleRewardBasedVideoLeftApplication() {
 
 bool AdsEvents::IsRewardRestTimeUp() {
     firebaseHourConfig = services::FirebaseManager::Instance()->rewardIntervalHour;
-    const long long s = secondsSinceLastReward();
+    const std::optional<long long> s = secondsSinceLastReward();
     const long long limit = static_cast<long long>(firebaseHourConfig) * 60;
-    Log::info("AdsEvents: 距上次激励视频展示成功间隔时间 " + std::to_string(s) + " 秒  云控时间 " + std::to_string(limit));
-    return s < 1 || s >= limit;
+    Log::info("AdsEvents: 距上次激励视频展示成功间隔时间 " + std::to_string(s.value_or(0)) + " 秒  云控时间 " +
+              std::to_string(limit));
+    return restTimeUp(s, limit);
 }
 
 int AdsEvents::RewardRestSecondsLeft() const {
-    const long long s = secondsSinceLastReward();
+    const std::optional<long long> s = secondsSinceLastReward();
     const long long limit = static_cast<long long>(services::FirebaseManager::Instance()->rewardIntervalHour) * 60;
-    return s < 1 || s >= limit ? 0 : static_cast<int>(limit - s);
+    return restTimeUp(s, limit) ? 0 : static_cast<int>(limit - *s);
 }
 
 // ---- Statistics ----
@@ -310,7 +317,11 @@ std::string_view AdsEvents::ReportAction(field::BoostType type, Report report) {
     return actions[static_cast<int>(report)];
 }
 
-void AdsEvents::sendAdEvent(std::string_view action) { services::StatisticsManager::Instance()->SendAdsEvent(AdEnv::TYPE, action); }
+void AdsEvents::sendAdEvent(std::string_view action) {
+    lastReport = action;
+    lastReportTime = engine::engine().time();
+    services::StatisticsManager::Instance()->SendAdsEvent(AdEnv::TYPE, action);
+}
 
 void AdsEvents::StatisticRewardShow(field::BoostType type) { sendAdEvent(ReportAction(type, Report::Show)); }
 void AdsEvents::StatisticVideoRewarded() { sendAdEvent(ReportAction(boostType, Report::Rewarded)); }

@@ -54,6 +54,9 @@ public:
     int totalTimes = 0;
     int firebaseHourConfig = 0;
     bool gameQuit = false;
+    // The last ad report sent and the game time it was sent at (for the snapshot).
+    std::string lastReport;
+    float lastReportTime = 0;
 
     // The interstitial schedule, subscribed to the game-state change while enabled.
     void CheckAdsEvents(flow::GameState state);

@@ -9,6 +9,8 @@
 #include "player/InitScript.h"
 #include "util/Loom.h"
 
+#include <vector>
+
 namespace ads {
 
 namespace {
@@ -34,7 +36,25 @@ void setActive(const engine::Handle<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.get()) g->setActive(on);
 }
 
+// The offers that exist (main thread only).
+std::vector<RewardedVideo*>& offers() {
+    static std::vector<RewardedVideo*> all;
+    return all;
+}
+
 }  // namespace
+
+void RewardedVideo::awake() { offers().push_back(this); }
+
+void RewardedVideo::onDestroy() { std::erase(offers(), this); }
+
+bool RewardedVideo::AnyOfferShowing() {
+    for (RewardedVideo* o : offers()) {
+        engine::GameObject* shown = o->offer ? o->offer.get() : nullptr;
+        if (o->gameObject().activeInHierarchy() && shown && shown->activeInHierarchy()) return true;
+    }
+    return false;
+}
 
 void RewardedVideo::onEnable() {
     attach();

@@ -39,8 +39,12 @@ public:
 
     // Chooses between the offer with and without the video; called each time the panel shows.
     void Refresh();
+    // Whether the video choice of some offer is on screen now.
+    static bool AnyOfferShowing();
 
 protected:
+    void awake() override;
+    void onDestroy() override;
     void onEnable() override;
     void onDisable() override;
 

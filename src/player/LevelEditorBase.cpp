@@ -245,6 +245,7 @@ const std::map<std::string, Reader, std::less<>>& readers() {
         {"adLoadSeconds", member(&LevelEditorBase::adLoadSeconds, readFloat)},
         {"interstitialCloseDelay", member(&LevelEditorBase::interstitialCloseDelay, readFloat)},
         {"rewardedVideoSeconds", member(&LevelEditorBase::rewardedVideoSeconds, readFloat)},
+        {"rewardedVideoGems", member(&LevelEditorBase::rewardedVideoGems, readInt)},
         {"androidSharingPath", member(&LevelEditorBase::androidSharingPath, readString)},
         {"iosSharingPath", member(&LevelEditorBase::iosSharingPath, readString)},
         {"adsEvents", [](const json& v, LevelEditorBase& s, std::string& e) { return readAdsEvents(v, s.adsEvents, e); }},

@@ -80,6 +80,7 @@ public:
     float adLoadSeconds = 0.6f;
     float interstitialCloseDelay = 2.0f;
     float rewardedVideoSeconds = 10.0f;
+    int rewardedVideoGems = 6;  // what a video in the gem shop gives
 
     // ---- Sharing ----
     std::string androidSharingPath;
