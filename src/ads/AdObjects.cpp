@@ -6,6 +6,7 @@
 #include "ads/AdScreen.h"
 #include "ads/AdsEvents.h"
 #include "ads/HouseAdSdk.h"
+#include "ads/RewardVedioTimeCounter.h"
 #include "ads/RewardedVideo.h"
 #include "engine/GameObject.h"
 #include "engine/Snapshot.h"
@@ -17,6 +18,7 @@ void createAdObjects(engine::World& world) {
     engine::GameObject* object = world.createObject(AdsEvents::kObjectName);
     world.keepAcrossLoads(object);
     object->addComponent<AdsEvents>();
+    object->addComponent<RewardVedioTimeCounter>();
 }
 
 namespace {

@@ -77,7 +77,11 @@ void forwardLifecycle(engine::Display& display, engine::World& world) {
         switch (event) {
             case engine::LifecycleEvent::FocusGained: world.broadcastApplicationFocus(true); break;
             case engine::LifecycleEvent::FocusLost: world.broadcastApplicationFocus(false); break;
-            case engine::LifecycleEvent::Paused: world.broadcastApplicationPause(true); break;
+            case engine::LifecycleEvent::Paused:
+                world.broadcastApplicationPause(true);
+                // What the pause stored must survive the game being ended in the background.
+                engine::engine().prefs().flush();
+                break;
             case engine::LifecycleEvent::Resumed: world.broadcastApplicationPause(false); break;
         }
     }
