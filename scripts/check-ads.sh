@@ -5,7 +5,8 @@
 #   2. with the last paid-out video moved a minute back: the choice again, a video closed early
 #      (nothing granted, the closed-before-reward report);
 #   3. interstitials at GameOver every second time (remote interval 1), cards from the ad server;
-#   4. an ad server with nothing to show: the loads fail and nothing is shown.
+#   4. an ad server with nothing to show: the loads fail and nothing is shown;
+#   5. the gem shop's video: 6 gems and the reward notice.
 # The statistics log of the server is checked. GLIMMER_ADS_OUT keeps screenshots and logs.
 set -uo pipefail
 game=$(readlink -f "$1")
@@ -47,6 +48,7 @@ sqlite3 data/prefs.sqlite "UPDATE prefs SET value = strftime('%Y-%m-%dT%H:%M:%S'
 run 2 services.json 2_video_closed_early.script --level 92 --level-file "$levels/rescue_two_moves.txt"
 run 3 services.json 3_interstitial_interval.script --level 9 --level-file "$levels/rescue_one_move.txt"
 run 4 services_nofill.json 4_no_fill.script --level 9 --level-file "$levels/rescue_one_move.txt"
+run 5 services.json 5_gem_shop_video.script --level 9 --level-file "$levels/rescue_one_move.txt"
 
 actions=$(sed -E 's/^[0-9-]+ [0-9:]+ //; s/^action=([^&]*)&.*&type=([^&]*)&user_country=[^&]*(.*)$/\2 \1\3/' stats.log)
 fail=0
@@ -63,6 +65,7 @@ expect_order 1 get_more_ball_show get_more_ball_reward get_more_ball_close
 expect_order 2 get_more_ball_show get_more_ball_close_before
 expect_order 3 show_level_end_insert show_level_end_insert
 expect_order 4
+expect_order 5 get_more_ball_show get_more_ball_reward
 grep -q '插屏加载成功 id glimmer-pop-android-interstitial 聚合来源 AdServer' run3.txt || { echo "run 3: the interstitial did not come from the ad server"; fail=1; }
 grep -q '激励视频加载失败 no fill' run4.txt || { echo "run 4: no failed video load logged"; fail=1; }
 grep -q '插屏加载失败 no fill' run4.txt || { echo "run 4: no failed interstitial load logged"; fail=1; }

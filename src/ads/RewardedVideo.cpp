@@ -36,6 +36,10 @@ void setActive(const engine::Handle<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.get()) g->setActive(on);
 }
 
+// The offer whose button asked for the video being shown: only it grants the reward, also when
+// two offers show at once (the gem shop opened over the continue offer).
+RewardedVideo* asker = nullptr;
+
 // The offers that exist (main thread only).
 std::vector<RewardedVideo*>& offers() {
     static std::vector<RewardedVideo*> all;
@@ -46,7 +50,10 @@ std::vector<RewardedVideo*>& offers() {
 
 void RewardedVideo::awake() { offers().push_back(this); }
 
-void RewardedVideo::onDestroy() { std::erase(offers(), this); }
+void RewardedVideo::onDestroy() {
+    std::erase(offers(), this);
+    if (asker == this) asker = nullptr;
+}
 
 bool RewardedVideo::AnyOfferShowing() {
     for (RewardedVideo* o : offers()) {
@@ -70,7 +77,9 @@ void RewardedVideo::attach() {
     // The SDK raises these on its own thread: everything is handed to the main thread.
     rewardedListener_ = video.OnAdRewarded.add([this, token] {
         util::Loom::QueueOnMainThread([this, token] {
-            if (!token.expired()) videoWatchedEvent.invoke(1);
+            if (token.expired() || asker != this) return;
+            asker = nullptr;
+            videoWatchedEvent.invoke(1);
         });
     });
     loadedListener_ = video.OnAdLoaded.add([this, token] {
@@ -114,7 +123,10 @@ void RewardedVideo::showPictures(bool loaded) {
 }
 
 void RewardedVideo::ShowRewardedAds() {
-    if (AdsEvents* ads = AdsEvents::THIS) ads->ShowRewardVedio(field::BoostType::MoreBall);
+    AdsEvents* ads = AdsEvents::THIS;
+    if (!ads) return;
+    asker = ads->IsRewardLoaded() ? this : nullptr;
+    ads->ShowRewardVedio(field::BoostType::MoreBall);
 }
 
 void RewardedVideo::GetCoins(int addCoins) {

@@ -3,8 +3,8 @@
 // the panel shows, it decides whether to offer the video: when the player's gems are below the
 // continue price and the cooldown has run out it shows itself and `buyFiveBalls` and hides
 // `buyFiveBallsOnly`, with the "loading" or "ready" picture on its button; otherwise the reverse.
-// A watched video raises `videoWatchedEvent` (argument 1) on the main thread; the panel binds it to
-// one of the grants. It sits on the panel's root, so that it sees the panel show and hide.
+// A watched video raises `videoWatchedEvent` (argument 1) on the main thread, on the offer whose
+// button asked for it only; the panel binds it to one of the grants. It sits on the panel's root, so that it sees the panel show and hide.
 
 #include <functional>
 
