@@ -48,6 +48,14 @@ std::optional<long long> secondsSinceLastReward() {
 // cooldown has passed; right after a paid-out video (0 s) it is not.
 bool restTimeUp(std::optional<long long> s, long long limit) { return !s || *s < 0 || *s >= limit; }
 
+// A listener for an SDK event that calls `handler` while the controller lives.
+template <class Handler>
+auto guarded(AdsEvents* self, const std::shared_ptr<int>& alive, Handler handler) {
+    return [self, token = std::weak_ptr<int>(alive), handler](auto&&... args) {
+        if (!token.expired()) (self->*handler)(args...);
+    };
+}
+
 }  // namespace
 
 // ---- Start-up ----
@@ -108,9 +116,9 @@ void AdsEvents::onDestroy() {
 // ---- Interstitial ----
 
 void AdsEvents::attachInterstitialHandlers() {
-    interstitialListeners_ = {interstitial->OnAdLoaded.add([this] { HandleInterstitialLoaded(); }),
-                              interstitial->OnAdFailedToLoad.add([this](std::string m) { HandleInterstitialFailedToLoad(m); }),
-                              interstitial->OnAdClosed.add([this] { onInterstitialClosed(); })};
+    interstitialListeners_ = {interstitial->OnAdLoaded.add(guarded(this, alive_, &AdsEvents::HandleInterstitialLoaded)),
+                              interstitial->OnAdFailedToLoad.add(guarded(this, alive_, &AdsEvents::HandleInterstitialFailedToLoad)),
+                              interstitial->OnAdClosed.add(guarded(this, alive_, &AdsEvents::onInterstitialClosed))};
 }
 
 void AdsEvents::detachInterstitialHandlers() {
@@ -199,11 +207,11 @@ void AdsEvents::InitRewardBasedVideo() {
     admobRewardedVideo = &AdSdk::Instance().RewardBasedVideo();
     detachVideoHandlers();
     RewardBasedVideoAd& v = *admobRewardedVideo;
-    videoListeners_ = {v.OnAdLoaded.add([this] { HandleRewardBasedVideoLoaded(); }),
-                       v.OnAdFailedToLoad.add([this](std::string m) { HandleRewardBasedVideoFailedToLoad(m); }),
-                       v.OnAdRewarded.add([this] { HandleRewardBasedVideoRewarded(); }),
-                       v.OnAdClosed.add([this] { HandleRewardBasedVideoClosed(); }),
-                       v.OnAdLeavingApplication.add([this] { HandleRewardBasedVideoLeftApplication(); })};
+    videoListeners_ = {v.OnAdLoaded.add(guarded(this, alive_, &AdsEvents::HandleRewardBasedVideoLoaded)),
+                       v.OnAdFailedToLoad.add(guarded(this, alive_, &AdsEvents::HandleRewardBasedVideoFailedToLoad)),
+                       v.OnAdRewarded.add(guarded(this, alive_, &AdsEvents::HandleRewardBasedVideoRewarded)),
+                       v.OnAdClosed.add(guarded(this, alive_, &AdsEvents::HandleRewardBasedVideoClosed)),
+                       v.OnAdLeavingApplication.add(guarded(this, alive_, &AdsEvents::HandleRewardBasedVideoLeftApplication))};
 }
 
 void AdsEvents::detachVideoHandlers() {
