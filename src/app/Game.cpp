@@ -42,6 +42,7 @@
 #include "services/GameConfig.h"
 #include "services/HttpClient.h"
 #include "services/ServiceObjects.h"
+#include "social/SocialObjects.h"
 #include "services/ServicesConfig.h"
 
 namespace app {
@@ -241,6 +242,7 @@ int Game::run() {
     content::registerScenes(engine.world());
     content::createPersistentObjects(engine.world());
     services::createServiceObjects(engine.world());
+    social::createSocialObjects(engine.world());
     engine::Snapshot snapshot;
     addEngineFields(snapshot, engine);
     content::addGameSnapshotFields(snapshot, engine.world());
@@ -248,6 +250,7 @@ int Game::run() {
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
     services::addServiceSnapshotFields(snapshot);
+    social::addSocialSnapshotFields(snapshot);
     content::addLayoutSnapshotField(snapshot, engine.world());
     content::addSaveNoticeSnapshotField(snapshot, engine.world());
     content::addEditorSnapshotFields(snapshot);

@@ -28,6 +28,9 @@
 #include "flow/PreWinBanner.h"
 #include "flow/PurchasedMenu.h"
 #include "flow/SettingsPanel.h"
+#include "social/FBButton.h"
+#include "social/NetworkManager.h"
+#include "social/Offlineleadboard.h"
 
 namespace content {
 
@@ -212,7 +215,7 @@ std::array<engine::Handle<GameObject>, 3> starRow(World& world, GameObject* wind
 // ---- panels ------------------------------------------------------------------------------------
 
 GameObject* buildMenuPlay(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "MenuPlay", {900, 900}, {0, 40}, AnimationManager::Motion::Pop);
+    PanelParts p = panel(world, canvas, "MenuPlay", {900, 980}, {0, 40}, AnimationManager::Motion::Pop);
     auto* play = p.root->addComponent<flow::MenuPlay>();
     play->title = header(world, p.window, "Level");
     closeButton(world, p.window, p.manager);
@@ -224,6 +227,13 @@ GameObject* buildMenuPlay(World& world, GameObject* canvas) {
     body(world, "LivesText", p.window, "Starting a level is free. Failing it costs one life.", 36, {0.5f, 1},
          {560, 110}, {60, -580}, kSoftInk)
         ->setAlignment(engine::TextAlign::Left);
+    // The player's own stored score of the level.
+    GameObject* best = &rect(world, "Offlineleadboard", p.window)->anchored({0.5f, 0}, {700, 70}, {0, 245}).gameObject();
+    GameObject* slot = &rect(world, "Slot", best)->stretch().gameObject();
+    body(world, "Caption", slot, "Your best", 40, {0, 0.5f}, {330, 70}, {60, 0}, kSoftInk)
+        ->setAlignment(engine::TextAlign::Right);
+    body(world, "Score", slot, "", 50, {1, 0.5f}, {330, 70}, {-60, 0})->setAlignment(engine::TextAlign::Left);
+    best->addComponent<social::Offlineleadboard>();
     AnimationManager* m = p.manager;
     wideButton(world, "Play", p.window, "button_green", "icon_play", "Play", {0, 70}, [m] { m->Play(); }, m);
     return p.root;
@@ -250,7 +260,7 @@ GameObject* buildMenuPause(World& world, GameObject* canvas, GameObject* setting
 }
 
 GameObject* buildMenuComplete(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "MenuComplete", {900, 1040}, {0, 60}, AnimationManager::Motion::Pop);
+    PanelParts p = panel(world, canvas, "MenuComplete", {900, 1180}, {0, 60}, AnimationManager::Motion::Pop);
     // Slowly turning rays behind the window (on the dimmer, which is drawn first).
     GameObject* rays = &image(world, "Rays", p.root->findChild("Dimmer"), "menus/sunburst", {0.5f, 0.5f},
                               {1500, 1500}, {0, 380})->gameObject();
@@ -265,6 +275,7 @@ GameObject* buildMenuComplete(World& world, GameObject* canvas) {
     complete->score = score;
     AnimationManager* m = p.manager;
     wideButton(world, "Next", p.window, "button_green", "icon_play", "Continue", {0, 76}, [m] { m->Next(); }, m, 440);
+    wideButton(world, "Share", p.window, "button_blue", "icon_share", "Share", {0, 250}, [m] { m->Share(); }, m, 400);
     roundButton(world, "RestartLevel", p.window, "icon_restart", {0, 0}, {56, 80}, 140, [m] { m->RestartLevel(); }, m,
                 true);
     // Back to the map with the win's life only (Quit would add one more).
@@ -363,7 +374,8 @@ GameObject* buildLifeShop(World& world, GameObject* canvas) {
 }
 
 GameObject* buildSettings(World& world, GameObject* canvas, MenuScene scene) {
-    PanelParts p = panel(world, canvas, "MenuSettings", {900, 1160}, {0, 20}, AnimationManager::Motion::Pop);
+    const float height = scene == MenuScene::Map ? 1330 : 1160;
+    PanelParts p = panel(world, canvas, "MenuSettings", {900, height}, {0, 20}, AnimationManager::Motion::Pop);
     header(world, p.window, "Settings");
     AnimationManager* m = p.manager;
     closeButton(world, p.window, m);
@@ -382,9 +394,17 @@ GameObject* buildSettings(World& world, GameObject* canvas, MenuScene scene) {
     for (const char* name : {"ColorSymbols", "Fullscreen", "UsageStatistics"})
         if (GameObject* row = p.window->findChild(std::string(name) + "Row"))
             row->findChild(name)->getComponent<engine::Button>()->setPlaysClickSound(false);
-    if (scene == MenuScene::Map)
+    if (scene == MenuScene::Map) {
+        // Log in while logged out, log out while logged in.
+        for (const bool loggedIn : {false, true}) {
+            engine::Button* b = wideButton(world, loggedIn ? "FaceBookLogout" : "FaceBookLogin", p.window, "button_blue",
+                                           "icon_facebook_generic", loggedIn ? "Log out" : "Log in", {0, 250},
+                                           [m, loggedIn] { loggedIn ? m->FaceBookLogout() : m->FaceBookLogin(); }, m);
+            b->gameObject().addComponent<social::FBButton>()->showIfLogged = loggedIn;
+        }
         wideButton(world, "Quit", p.window, "button_red", "icon_close", "Exit game", {0, 80}, [m] { m->Quit(); }, m, 520,
                    true);
+    }
     else
         body(world, "Hint", p.window, "Settings are kept for every level.", 38, {0.5f, 0}, {700, 100}, {0, 110},
              kSoftInk);
@@ -475,6 +495,18 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
     else
         roundButton(world, "ShowSettings", holder, "icon_settings", {0, 0}, {30, 30}, 130,
                     [opener, mh] { opener->ShowSettings(mh ? mh->MenuSettings.get() : nullptr); }, opener);
+    social::NetworkManager::Ensure(world);
+    if (scene == MenuScene::Map) {
+        // The social login, under the header's lives; it goes once the player is logged in.
+        engine::Button* login = button(world, "FacebookButton", holder, "button_blue", {0, 1}, {300, 110}, {40, -215},
+                                       [opener] { opener->FaceBookLogin(); }, opener);
+        image(world, "Icon", &login->gameObject(), "icon_facebook_generic", {0, 0.5f}, {76, 76}, {20, 4});
+        auto* caption = rect(world, "Caption", &login->gameObject())->stretch(100, 14, 20, 20).gameObject()
+                            .addComponent<engine::Text>("Log in", 46);
+        caption->setBold(true);
+        caption->setEffect(engine::Text::Effect::Shadow, Color{0, 0, 0, 0.45f}, 4);
+        login->gameObject().addComponent<social::FBButton>();
+    }
 
     if (GameObject* banner = c->findChild("PreTutorial")) manager->PrePlayBanner = banner;
     if (GameObject* tutorial = c->findChild("MenuTutorial")) manager->MenuTutorial = tutorial;

@@ -8,6 +8,8 @@
 //   GET /remote-config.json   the remote configuration document (RemoteConfigHandler.cpp)
 //   GET /glimmerpop?...       the statistics beacon; every request is appended to a log
 //                             (StatisticsHandler.cpp)
+//   /social/...               the social endpoint: login dialog, token exchange, /me, pictures,
+//                             friends, feed, friends' reached levels (SocialHandler.cpp)
 
 #include <filesystem>
 #include <memory>
@@ -26,6 +28,10 @@ struct Options {
     int port = 0;                                // 0: any free port
     std::filesystem::path remoteConfigFile;      // empty: the built-in sample document
     std::filesystem::path statisticsLog;         // empty: statistics lines go to stdout
+    // How the social login dialog answers: "page" (a page with one button), "auto" (logs in at
+    // once), "refuse" (the player said no), "wrong-state" (an answer with another state).
+    std::string socialDialog = "page";
+    std::filesystem::path socialLog;             // empty: social lines go to stdout
 };
 
 // One service of the development server.
@@ -44,6 +50,7 @@ public:
 
 std::unique_ptr<Handler> makeRemoteConfigHandler(const Options& options);
 std::unique_ptr<Handler> makeStatisticsHandler(const Options& options);
+std::unique_ptr<Handler> makeSocialHandler(const Options& options);
 
 class DevServer {
 public:

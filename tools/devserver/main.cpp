@@ -1,4 +1,5 @@
 // devserver [--port N] [--remote-config FILE] [--statistics-log FILE] [--services-file FILE]
+//           [--social-dialog page|auto|refuse|wrong-state] [--social-log FILE]
 // Serves on 127.0.0.1 until interrupted. --services-file writes a services file for the game
 // (glimmer-pop --config FILE) that points at this server.
 
@@ -14,7 +15,8 @@ namespace {
 
 int usage(int status) {
     (status == 0 ? std::cout : std::cerr)
-        << "usage: devserver [--port N] [--remote-config FILE] [--statistics-log FILE] [--services-file FILE]\n";
+        << "usage: devserver [--port N] [--remote-config FILE] [--statistics-log FILE] [--services-file FILE]\n"
+           "                 [--social-dialog page|auto|refuse|wrong-state] [--social-log FILE]\n";
     return status;
 }
 
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
             options.remoteConfigFile = v;
         } else if (a == "--statistics-log") {
             options.statisticsLog = v;
+        } else if (a == "--social-dialog") {
+            if (v != "page" && v != "auto" && v != "refuse" && v != "wrong-state") return usage(2);
+            options.socialDialog = v;
+        } else if (a == "--social-log") {
+            options.socialLog = v;
         } else if (a == "--services-file") {
             servicesFile = v;
         } else {
