@@ -335,6 +335,7 @@ void buildHeader(World& world) {
     picture->stretch();
     auto* pictureImage = picture->gameObject().addComponent<engine::Image>();
     pictureImage->setRaycastTarget(false);
+    picture->gameObject().setActive(false);  // until the picture is there
     avatar->gameObject().addComponent<social::PlayerAvatar>()->image = pictureImage;
     engine::Text* greeting = headerLabel(world, "Greeting", c, 50);
     greeting->rect()->anchored({0.5f, 1}, {700, 80}, {0, -230});

@@ -497,14 +497,16 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
                     [opener, mh] { opener->ShowSettings(mh ? mh->MenuSettings.get() : nullptr); }, opener);
     social::NetworkManager::Ensure(world);
     if (scene == MenuScene::Map) {
-        // The social login, under the header's lives; it goes once the player is logged in.
-        engine::Button* login = button(world, "FacebookButton", holder, "button_blue", {0, 1}, {300, 110}, {40, -215},
-                                       [opener] { opener->FaceBookLogin(); }, opener);
-        image(world, "Icon", &login->gameObject(), "icon_facebook_generic", {0, 0.5f}, {76, 76}, {20, 4});
-        auto* caption = rect(world, "Caption", &login->gameObject())->stretch(100, 14, 20, 20).gameObject()
-                            .addComponent<engine::Text>("Log in", 46);
+        // The social login, above the settings button; it goes once the player is logged in. A
+        // round button with its caption beside it, no larger than the settings button, so the
+        // keyboard's first focus still goes to the map's levels.
+        engine::Button* login = roundButton(world, "FacebookButton", holder, "icon_facebook_generic", {0, 0},
+                                            {35, 190}, 120, [opener] { opener->FaceBookLogin(); }, opener);
+        auto* caption = rect(world, "Caption", &login->gameObject())->anchored({1, 0.5f}, {170, 80}, {175, 0})
+                            .gameObject().addComponent<engine::Text>("Log in", 46);
         caption->setBold(true);
-        caption->setEffect(engine::Text::Effect::Shadow, Color{0, 0, 0, 0.45f}, 4);
+        caption->setAlignment(engine::TextAlign::Left);
+        caption->setEffect(engine::Text::Effect::Outline, kOutline, 3);
         login->gameObject().addComponent<social::FBButton>();
     }
 

@@ -12,6 +12,7 @@
 
 #include "content/Menus.h"
 #include "content/Scenes.h"
+#include "social/FBButton.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -116,6 +117,8 @@ TEST_F(MenuFeedbackTest, EveryButtonOfEveryPanelClicksAndDips) {
                 eng_->runUntil([] { return false; }, 0.5f);
                 EXPECT_EQ(out_.count("swish_0"), 1) << panelName;
                 auto* b = findBelow(panel, button)->getComponent<engine::Button>();
+                // Of the login and logout buttons only the one for the login state shows.
+                if (b->gameObject().getComponent<social::FBButton>() && !b->gameObject().activeSelf()) continue;
                 ASSERT_TRUE(b->isActiveAndEnabled()) << panelName << "/" << button;
                 out_.played.clear();
                 b->press();

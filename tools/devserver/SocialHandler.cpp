@@ -10,8 +10,8 @@
 //   POST /me/feed                 a post on the user's feed
 //   POST /glimmer/levels          the level the user has reached (level=N)
 //   GET  /glimmer/levels/friends  the friends' reached levels
-// Everyone who logs in is the same player, Ada, with two friends who have reached levels 3 and
-// 5 and one who has not played. Requests after the dialog need "Authorization: Bearer TOKEN".
+// Everyone who logs in is the same player, Ada, with two friends who have reached levels 2 and
+// 3 and one who has not played. Requests after the dialog need "Authorization: Bearer TOKEN".
 // The log names users by a fingerprint and never holds a code or a token.
 
 #include <httplib.h>
@@ -160,8 +160,8 @@ void graphError(httplib::Response& res, int status, const std::string& message) 
 class SocialHandler : public Handler {
 public:
     SocialHandler(std::string dialog, std::filesystem::path log) : dialog_(std::move(dialog)), log_(std::move(log)) {
-        levels_["1002"] = 3;
-        levels_["1003"] = 5;
+        levels_["1002"] = 2;
+        levels_["1003"] = 3;
     }
 
     std::string name() const override { return "social"; }
@@ -292,7 +292,7 @@ private:
         if (how == "refuse") {
             target = redirect + "?error=access_denied&state=" + percentEncode(state);
         } else {
-            const std::string code = randomToken();
+            const std::string code = "GPCODE" + randomToken();
             {
                 std::lock_guard lock(mutex_);
                 grants_[code] = Grant{redirect, req.get_param_value("code_challenge")};
@@ -319,7 +319,7 @@ private:
             record("token exchange refused");
             return graphError(res, 400, "invalid code or verifier");
         }
-        const std::string token = randomToken();
+        const std::string token = "GPDEV" + randomToken();
         {
             std::lock_guard lock(mutex_);
             tokens_[token] = kPlayer;
