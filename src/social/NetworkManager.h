@@ -40,6 +40,8 @@ public:
     // one erases the stored progress first.
     static std::string UserID() { return userID_.value_or(""); }
     static void setUserID(const std::string& value);
+    // Back to no id, as at the start of the process (tests run many sessions in one).
+    static void forgetUserID() { userID_.reset(); }
 
     void LoginWithFB(const std::string& accessToken);
     void UpdateName(const std::string& userName);
