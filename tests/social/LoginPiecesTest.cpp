@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ListenerCase {
+    const char* name;
     const char* query;
     social::LoginAnswer::Kind kind;
 };
@@ -51,12 +52,14 @@ TEST_P(ListenerTest, TakesOneAnswerAndChecksTheState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ListenerTest,
-                         ::testing::Values(ListenerCase{"code=c0de&state=the-state", social::LoginAnswer::Kind::Code},
-                                           ListenerCase{"error=access_denied&state=the-state",
+                         ::testing::Values(ListenerCase{"Code", "code=c0de&state=the-state", social::LoginAnswer::Kind::Code},
+                                           ListenerCase{"Refused", "error=access_denied&state=the-state",
                                                         social::LoginAnswer::Kind::Refused},
-                                           ListenerCase{"code=c0de&state=another", social::LoginAnswer::Kind::Invalid},
-                                           ListenerCase{"code=c0de", social::LoginAnswer::Kind::Invalid},
-                                           ListenerCase{"state=the-state", social::LoginAnswer::Kind::Invalid}));
+                                           ListenerCase{"WrongState", "code=c0de&state=another",
+                                                        social::LoginAnswer::Kind::Invalid},
+                                           ListenerCase{"NoState", "code=c0de", social::LoginAnswer::Kind::Invalid},
+                                           ListenerCase{"NoCode", "state=the-state", social::LoginAnswer::Kind::Invalid}),
+                         [](const ::testing::TestParamInfo<ListenerCase>& c) { return std::string(c.param.name); });
 
 std::string readAll(const fs::path& f) {
     std::ifstream in(f, std::ios::binary);
