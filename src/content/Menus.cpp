@@ -215,7 +215,7 @@ std::array<engine::Handle<GameObject>, 3> starRow(World& world, GameObject* wind
 // ---- panels ------------------------------------------------------------------------------------
 
 GameObject* buildMenuPlay(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "MenuPlay", {900, 980}, {0, 40}, AnimationManager::Motion::Pop);
+    PanelParts p = panel(world, canvas, "MenuPlay", {900, 1040}, {0, 40}, AnimationManager::Motion::Pop);
     auto* play = p.root->addComponent<flow::MenuPlay>();
     play->title = header(world, p.window, "Level");
     closeButton(world, p.window, p.manager);
@@ -227,12 +227,17 @@ GameObject* buildMenuPlay(World& world, GameObject* canvas) {
     body(world, "LivesText", p.window, "Starting a level is free. Failing it costs one life.", 36, {0.5f, 1},
          {560, 110}, {60, -580}, kSoftInk)
         ->setAlignment(engine::TextAlign::Left);
-    // The player's own stored score of the level.
-    GameObject* best = &rect(world, "Offlineleadboard", p.window)->anchored({0.5f, 0}, {700, 70}, {0, 245}).gameObject();
+    // The player's own stored score of the level: "Your best" on the left half, the score on the
+    // right.
+    GameObject* best = &rect(world, "Offlineleadboard", p.window)->anchored({0.5f, 0}, {700, 64}, {0, 250}).gameObject();
     GameObject* slot = &rect(world, "Slot", best)->stretch().gameObject();
-    body(world, "Caption", slot, "Your best", 40, {0, 0.5f}, {330, 70}, {60, 0}, kSoftInk)
-        ->setAlignment(engine::TextAlign::Right);
-    body(world, "Score", slot, "", 50, {1, 0.5f}, {330, 70}, {-60, 0})->setAlignment(engine::TextAlign::Left);
+    auto* caption = rect(world, "Caption", slot)->stretch(0, 0, 365, 0).gameObject().addComponent<engine::Text>(
+        "Your best", 40, kSoftInk);
+    caption->setBold(true);
+    caption->setAlignment(engine::TextAlign::Right);
+    auto* score = rect(world, "Score", slot)->stretch(365, 0, 0, 0).gameObject().addComponent<engine::Text>("", 48, kInk);
+    score->setBold(true);
+    score->setAlignment(engine::TextAlign::Left);
     best->addComponent<social::Offlineleadboard>();
     AnimationManager* m = p.manager;
     wideButton(world, "Play", p.window, "button_green", "icon_play", "Play", {0, 70}, [m] { m->Play(); }, m);
