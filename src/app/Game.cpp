@@ -43,6 +43,7 @@
 #include "services/GameConfig.h"
 #include "services/HttpClient.h"
 #include "services/ServiceObjects.h"
+#include "social/SocialObjects.h"
 #include "services/ServicesConfig.h"
 
 namespace app {
@@ -250,6 +251,7 @@ int Game::run() {
     content::createPersistentObjects(engine.world());
     services::createServiceObjects(engine.world());
     ads::createAdObjects(engine.world());
+    social::createSocialObjects(engine.world());
     engine::Snapshot snapshot;
     addEngineFields(snapshot, engine);
     content::addGameSnapshotFields(snapshot, engine.world());
@@ -258,6 +260,7 @@ int Game::run() {
     content::addMenuSnapshotFields(snapshot);
     services::addServiceSnapshotFields(snapshot);
     ads::addAdSnapshotFields(snapshot);
+    social::addSocialSnapshotFields(snapshot);
     content::addLayoutSnapshotField(snapshot, engine.world());
     content::addSaveNoticeSnapshotField(snapshot, engine.world());
     content::addEditorSnapshotFields(snapshot);

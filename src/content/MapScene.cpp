@@ -1,4 +1,7 @@
 #include "content/MapScene.h"
+#include "flow/Greetings.h"
+#include "social/AvatarManager.h"
+#include "social/PlayerAvatar.h"
 
 #include <algorithm>
 #include <climits>
@@ -324,6 +327,20 @@ void buildHeader(World& world) {
     gems->rect()->stretch(100, 0, 20, 0);
     labels->gems = gems;
 
+    // The logged-in player's picture between the lives and the gems, and the greeting under the
+    // header; both stay empty until the social login has told who plays.
+    engine::UiRect* avatar = engine::UiRect::create(world, "PlayerAvatar", &header->gameObject());
+    avatar->anchored({0.5f, 0.5f}, {136, 136}, {40, 8});
+    engine::UiRect* picture = engine::UiRect::create(world, "Picture", &avatar->gameObject());
+    picture->stretch();
+    auto* pictureImage = picture->gameObject().addComponent<engine::Image>();
+    pictureImage->setRaycastTarget(false);
+    picture->gameObject().setActive(false);  // until the picture is there
+    avatar->gameObject().addComponent<social::PlayerAvatar>()->image = pictureImage;
+    engine::Text* greeting = headerLabel(world, "Greeting", c, 50);
+    greeting->rect()->anchored({0.5f, 1}, {700, 80}, {0, -230});
+    greeting->gameObject().addComponent<flow::Greetings>();
+
     // The player's own levels and the level editor, in the bottom corner opposite the settings
     // (clear of the road and of the header).
     engine::UiRect* mine = engine::UiRect::create(world, "MyLevels", c);
@@ -426,6 +443,8 @@ void buildMapScene(World& world, int levelCount) {
     GameObject* levels = world.createObject("Levels");
     for (int n = 1; n <= levelCount; ++n) buildLevelButton(world, n, path->Waypoints[static_cast<std::size_t>(n - 1)].get(), levels);
     GameObject* character = buildCharacter(world, path);
+    // Friends' pictures beside the levels they have reached.
+    world.createObject("FriendAvatars")->addComponent<social::AvatarManager>();
     follow->mover = character->getComponent<map::WaypointsMover>();
 
     buildHeader(world);

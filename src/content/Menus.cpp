@@ -31,6 +31,9 @@
 #include "flow/PurchasedMenu.h"
 #include "flow/SettingsPanel.h"
 #include "player/LevelEditorBase.h"
+#include "social/FBButton.h"
+#include "social/NetworkManager.h"
+#include "social/Offlineleadboard.h"
 
 namespace content {
 
@@ -236,7 +239,7 @@ std::array<engine::Handle<GameObject>, 3> starRow(World& world, GameObject* wind
 // ---- panels ------------------------------------------------------------------------------------
 
 GameObject* buildMenuPlay(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "MenuPlay", {900, 900}, {0, 40}, AnimationManager::Motion::Pop);
+    PanelParts p = panel(world, canvas, "MenuPlay", {900, 1040}, {0, 40}, AnimationManager::Motion::Pop);
     auto* play = p.root->addComponent<flow::MenuPlay>();
     play->title = header(world, p.window, "Level");
     closeButton(world, p.window, p.manager);
@@ -248,6 +251,18 @@ GameObject* buildMenuPlay(World& world, GameObject* canvas) {
     body(world, "LivesText", p.window, "Starting a level is free. Failing it costs one life.", 36, {0.5f, 1},
          {560, 110}, {60, -580}, kSoftInk)
         ->setAlignment(engine::TextAlign::Left);
+    // The player's own stored score of the level: "Your best" on the left half, the score on the
+    // right.
+    GameObject* best = &rect(world, "Offlineleadboard", p.window)->anchored({0.5f, 0}, {700, 64}, {0, 250}).gameObject();
+    GameObject* slot = &rect(world, "Slot", best)->stretch().gameObject();
+    auto* caption = rect(world, "Caption", slot)->stretch(0, 0, 365, 0).gameObject().addComponent<engine::Text>(
+        "Your best", 40, kSoftInk);
+    caption->setBold(true);
+    caption->setAlignment(engine::TextAlign::Right);
+    auto* score = rect(world, "Score", slot)->stretch(365, 0, 0, 0).gameObject().addComponent<engine::Text>("", 48, kInk);
+    score->setBold(true);
+    score->setAlignment(engine::TextAlign::Left);
+    best->addComponent<social::Offlineleadboard>();
     AnimationManager* m = p.manager;
     wideButton(world, "Play", p.window, "button_green", "icon_play", "Play", {0, 70}, [m] { m->Play(); }, m);
     return p.root;
@@ -274,7 +289,7 @@ GameObject* buildMenuPause(World& world, GameObject* canvas, GameObject* setting
 }
 
 GameObject* buildMenuComplete(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "MenuComplete", {900, 1040}, {0, 60}, AnimationManager::Motion::Pop);
+    PanelParts p = panel(world, canvas, "MenuComplete", {900, 1180}, {0, 60}, AnimationManager::Motion::Pop);
     // Slowly turning rays behind the window (on the dimmer, which is drawn first).
     GameObject* rays = &image(world, "Rays", p.root->findChild("Dimmer"), "menus/sunburst", {0.5f, 0.5f},
                               {1500, 1500}, {0, 380})->gameObject();
@@ -289,6 +304,7 @@ GameObject* buildMenuComplete(World& world, GameObject* canvas) {
     complete->score = score;
     AnimationManager* m = p.manager;
     wideButton(world, "Next", p.window, "button_green", "icon_play", "Continue", {0, 76}, [m] { m->Next(); }, m, 440);
+    wideButton(world, "Share", p.window, "button_blue", "icon_share", "Share", {0, 250}, [m] { m->Share(); }, m, 400);
     roundButton(world, "RestartLevel", p.window, "icon_restart", {0, 0}, {56, 80}, 140, [m] { m->RestartLevel(); }, m,
                 true);
     // Back to the map with the win's life only (Quit would add one more).
@@ -398,7 +414,8 @@ GameObject* buildLifeShop(World& world, GameObject* canvas) {
 }
 
 GameObject* buildSettings(World& world, GameObject* canvas, MenuScene scene) {
-    PanelParts p = panel(world, canvas, "MenuSettings", {900, 1160}, {0, 20}, AnimationManager::Motion::Pop);
+    const float height = scene == MenuScene::Map ? 1330 : 1160;
+    PanelParts p = panel(world, canvas, "MenuSettings", {900, height}, {0, 20}, AnimationManager::Motion::Pop);
     header(world, p.window, "Settings");
     AnimationManager* m = p.manager;
     closeButton(world, p.window, m);
@@ -417,9 +434,17 @@ GameObject* buildSettings(World& world, GameObject* canvas, MenuScene scene) {
     for (const char* name : {"ColorSymbols", "Fullscreen", "UsageStatistics"})
         if (GameObject* row = p.window->findChild(std::string(name) + "Row"))
             row->findChild(name)->getComponent<engine::Button>()->setPlaysClickSound(false);
-    if (scene == MenuScene::Map)
+    if (scene == MenuScene::Map) {
+        // Log in while logged out, log out while logged in.
+        for (const bool loggedIn : {false, true}) {
+            engine::Button* b = wideButton(world, loggedIn ? "FaceBookLogout" : "FaceBookLogin", p.window, "button_blue",
+                                           "icon_facebook_generic", loggedIn ? "Log out" : "Log in", {0, 250},
+                                           [m, loggedIn] { loggedIn ? m->FaceBookLogout() : m->FaceBookLogin(); }, m);
+            b->gameObject().addComponent<social::FBButton>()->showIfLogged = loggedIn;
+        }
         wideButton(world, "Quit", p.window, "button_red", "icon_close", "Exit game", {0, 80}, [m] { m->Quit(); }, m, 520,
                    true);
+    }
     else
         body(world, "Hint", p.window, "Settings are kept for every level.", 38, {0.5f, 0}, {700, 100}, {0, 110},
              kSoftInk);
@@ -513,6 +538,20 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
     else
         roundButton(world, "ShowSettings", holder, "icon_settings", {0, 0}, {30, 30}, 130,
                     [opener, mh] { opener->ShowSettings(mh ? mh->MenuSettings.get() : nullptr); }, opener);
+    social::NetworkManager::Ensure(world);
+    if (scene == MenuScene::Map) {
+        // The social login, above the settings button; it goes once the player is logged in. A
+        // round button with its caption beside it, no larger than the settings button, so the
+        // keyboard's first focus still goes to the map's levels.
+        engine::Button* login = roundButton(world, "FacebookButton", holder, "icon_facebook_generic", {0, 0},
+                                            {35, 190}, 120, [opener] { opener->FaceBookLogin(); }, opener);
+        auto* caption = rect(world, "Caption", &login->gameObject())->anchored({1, 0.5f}, {170, 80}, {175, 0})
+                            .gameObject().addComponent<engine::Text>("Log in", 46);
+        caption->setBold(true);
+        caption->setAlignment(engine::TextAlign::Left);
+        caption->setEffect(engine::Text::Effect::Outline, kOutline, 3);
+        login->gameObject().addComponent<social::FBButton>();
+    }
 
     if (GameObject* banner = c->findChild("PreTutorial")) manager->PrePlayBanner = banner;
     if (GameObject* tutorial = c->findChild("MenuTutorial")) manager->MenuTutorial = tutorial;

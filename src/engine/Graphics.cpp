@@ -1,4 +1,5 @@
 #include "engine/Graphics.h"
+#include "engine/RuntimePictures.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -324,7 +325,25 @@ struct Graphics::Impl {
         return art.emplace(std::string(name), std::move(a)).first->second;
     }
 
+    // Textures of the pictures made at run time, by name, with the version they were made from.
+    std::unordered_map<std::string, std::pair<std::uint64_t, SDL_Texture*>> runtimeTextures;
+
+    SDL_Texture* runtimeTexture(std::string_view name, const RuntimePicture& p) {
+        auto& entry = runtimeTextures[std::string(name)];
+        if (entry.second && entry.first == p.version) return entry.second;
+        if (entry.second) destroyTexture(entry.second);
+        entry = {p.version, nullptr};
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
+                                                                  p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return nullptr;
+        entry.second = tagged(SDL_CreateTextureFromSurface(renderer, surface));
+        SDL_FreeSurface(surface);
+        if (entry.second) SDL_SetTextureBlendMode(entry.second, SDL_BLENDMODE_BLEND);
+        return entry.second;
+    }
+
     SDL_Texture* texture(std::string_view name, float pixelW, float pixelH, SizeHint hint = SizeHint::Steady) {
+        if (const RuntimePicture* p = RuntimePictures::find(name)) return runtimeTexture(name, *p);
         Art& a = lookup(name);
         if (a.missing) return nullptr;
         if (!a.svg) {

@@ -403,21 +403,29 @@ void AnimationManager::Quit() {
     }
 }
 
+namespace {
+AnimationManager::SocialActions s_social;
+}
+
+void AnimationManager::setSocialActions(SocialActions actions) { s_social = std::move(actions); }
+
 void AnimationManager::FaceBookLogin() {
     playClick();
-    // The social login comes with its own service; without it the button only reports the press.
-    engine::Log::info("social login is not available in this build");
     economy::report("main_func_env", "click_fb_login", {chosenLevel()});
+    if (s_social.login) s_social.login();
+    else engine::Log::info("social login is not available in this build");
 }
 
 void AnimationManager::FaceBookLogout() {
     playClick();
-    engine::Log::info("social logout is not available in this build");
+    if (s_social.logout) s_social.logout();
+    else engine::Log::info("social logout is not available in this build");
 }
 
 void AnimationManager::Share() {
     playClick();
-    engine::Log::info("sharing is not available in this build");
+    if (s_social.share) s_social.share();
+    else engine::Log::info("sharing is not available in this build");
 }
 
 void AnimationManager::fadeDimmer(engine::Image& dimmer, float from, float to, float seconds, engine::Ease ease) {

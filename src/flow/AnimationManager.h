@@ -14,6 +14,7 @@
 // (Motion); the end of the opening motion calls OnFinished. While a panel closes its buttons take
 // no presses, and it hides when the closing motion ends.
 
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -80,6 +81,12 @@ public:
 
     // Plays the click sound, for buttons that are not bound to an operation of a panel.
     static void playClick();
+
+    // What the login, logout and share buttons do; the social layer sets them when it starts.
+    struct SocialActions {
+        std::function<void()> login, logout, share;
+    };
+    static void setSocialActions(SocialActions actions);
 
 protected:
     void onEnable() override;

@@ -12,6 +12,7 @@
 
 #include "content/Menus.h"
 #include "content/Scenes.h"
+#include "social/FBButton.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -118,6 +119,8 @@ TEST_F(MenuFeedbackTest, EveryButtonOfEveryPanelClicksAndDips) {
                 auto* b = findBelow(panel, button)->getComponent<engine::Button>();
                 // The video choice shows only with the ad controller, which this engine has not.
                 if (button == "WatchVideo" && !b->isActiveAndEnabled()) continue;
+                // Of the login and logout buttons only the one for the login state shows.
+                if (b->gameObject().getComponent<social::FBButton>() && !b->gameObject().activeSelf()) continue;
                 ASSERT_TRUE(b->isActiveAndEnabled()) << panelName << "/" << button;
                 out_.played.clear();
                 b->press();

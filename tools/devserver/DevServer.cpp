@@ -50,6 +50,7 @@ void addStandardHandlers(DevServer& server, const Options& options) {
     server.add(makeRemoteConfigHandler(options));
     server.add(makeStatisticsHandler(options));
     server.add(makeAdCardsHandler(options));
+    server.add(makeSocialHandler(options));
 }
 
 std::string maskDeviceId(const std::string& query) {

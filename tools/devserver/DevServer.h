@@ -9,6 +9,8 @@
 //   GET /glimmerpop?...       the statistics beacon; every request is appended to a log
 //                             (StatisticsHandler.cpp)
 //   GET /ads/card?format=...  an ad card (AdCardsHandler.cpp)
+//   /social/...               the social endpoint: login dialog, token exchange, /me, pictures,
+//                             friends, feed, friends' reached levels (SocialHandler.cpp)
 
 #include <filesystem>
 #include <memory>
@@ -28,6 +30,10 @@ struct Options {
     std::filesystem::path remoteConfigFile;      // empty: the built-in sample document
     std::filesystem::path statisticsLog;         // empty: statistics lines go to stdout
     int adsNoFill = 0;                           // card requests answered "no fill" (-1: all)
+    // How the social login dialog answers: "page" (a page with one button), "auto" (logs in at
+    // once), "refuse" (the player said no), "wrong-state" (an answer with another state).
+    std::string socialDialog = "page";
+    std::filesystem::path socialLog;             // empty: social lines go to stdout
 };
 
 // One service of the development server.
@@ -47,6 +53,7 @@ public:
 std::unique_ptr<Handler> makeRemoteConfigHandler(const Options& options);
 std::unique_ptr<Handler> makeStatisticsHandler(const Options& options);
 std::unique_ptr<Handler> makeAdCardsHandler(const Options& options);
+std::unique_ptr<Handler> makeSocialHandler(const Options& options);
 
 class DevServer {
 public:

@@ -1,5 +1,5 @@
 // devserver [--port N] [--remote-config FILE] [--statistics-log FILE] [--services-file FILE]
-//           [--ads-no-fill N]
+//           [--ads-no-fill N] [--social-dialog page|auto|refuse|wrong-state] [--social-log FILE]
 // Serves on 127.0.0.1 until interrupted. --services-file writes a services file for the game
 // (glimmer-pop --config FILE) that points at this server.
 
@@ -15,7 +15,8 @@ namespace {
 
 int usage(int status) {
     (status == 0 ? std::cout : std::cerr)
-        << "usage: devserver [--port N] [--remote-config FILE] [--statistics-log FILE] [--services-file FILE] [--ads-no-fill N]\n"
+        << "usage: devserver [--port N] [--remote-config FILE] [--statistics-log FILE] [--services-file FILE]\n"
+           "                 [--ads-no-fill N] [--social-dialog page|auto|refuse|wrong-state] [--social-log FILE]\n"
         << "  --ads-no-fill N   answer the first N ad-card requests with \"no fill\" (-1: all)\n";
     return status;
 }
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
         } else if (a == "--ads-no-fill") {
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), options.adsNoFill);
             if (ec != std::errc() || p != v.data() + v.size() || options.adsNoFill < -1) return usage(2);
+        } else if (a == "--social-dialog") {
+            if (v != "page" && v != "auto" && v != "refuse" && v != "wrong-state") return usage(2);
+            options.socialDialog = v;
+        } else if (a == "--social-log") {
+            options.socialLog = v;
         } else if (a == "--services-file") {
             servicesFile = v;
         } else {
