@@ -287,8 +287,8 @@ GameObject* buildMenuPlay(World& world, GameObject* canvas) {
          {560, 110}, {60, -580}, kSoftInk)
         ->setAlignment(engine::TextAlign::Left);
     // Boosts bought here last for the level started from this popup.
-    body(world, "BoostsText", p.window, "Boosts for this level", 40, {0.5f, 1}, {700, 60}, {0, -640}, kSoftInk);
-    boostButtons(world, p.window, {0.5f, 1}, {0, -750}, 130, 50, false);
+    body(world, "BoostsText", p.window, "Boosts for this level", 40, {0.5f, 1}, {700, 60}, {0, -700}, kSoftInk);
+    boostButtons(world, p.window, {0.5f, 1}, {0, -800}, 120, 50, false);
     AnimationManager* m = p.manager;
     wideButton(world, "Play", p.window, "button_green", "icon_play", "Play", {0, 70}, [m] { m->Play(); }, m);
     return p.root;
@@ -652,6 +652,10 @@ void addMenuSnapshotFields(engine::Snapshot& snapshot) {
                 if (const GameObject* button = findBelow(&manager->gameObject(), look.button))
                     if (const auto* boost = button->getComponent<player::Boost>()) checks[look.button] = boost->checked();
         b["checks"] = checks;
+        // Why the gem shop was last opened.
+        if (const GameObject* gemShop = manager ? manager->MenuCurrencyShop.get() : nullptr)
+            if (const auto* m = gemShop->getComponent<AnimationManager>())
+                b["gemShopReason"] = flow::buyCoinShopTypeName(m->shopType);
         // The launcher ball is a colour ball.
         bool colorBall = false;
         if (field::mainscript* ms = field::mainscript::Instance; ms && ms->boxCatapult)
