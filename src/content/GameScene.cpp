@@ -165,6 +165,8 @@ void buildLauncher(World& world, field::mainscript& ms) {
     GameObject* catapult = cell("boxCatapult", kCatapult);
     GameObject* first = cell("boxFirst", kFirst);
     GameObject* second = cell("boxSecond", kSecond);
+    // The wheel under the third waiting ball, shown once the extra-ball boost fills that cell.
+    sprite(world, "Wheel", "launcher_wheel", kFirst, {0.9f, 0.9f}, engine::kLayerField, 1, first)->setActive(false);
     GameObject* aim = sprite(world, "aim_boost_effect", "aim_boost_effect", kCatapult, {1.05f, 1.05f},
                              engine::kLayerBalls, -1, catapult);
     aim->setActive(false);
@@ -450,6 +452,12 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
         l["first"] = colour(held(ms.boxFirst));
         l["catapultPowerUp"] = catapult ? engine::Json(std::string(field::powerupName(catapult->powerUp))) : engine::Json(nullptr);
         l["ready"] = catapult != nullptr && catapult->newBall;
+        l["catapultColorBall"] = catapult != nullptr && catapult->colorBoost;
+        const GameObject* wheel = ms.boxFirst ? ms.boxFirst->child(0) : nullptr;
+        l["wheel"] = wheel != nullptr && wheel->activeSelf();
+        const auto* cell = ms.boxCatapult ? ms.boxCatapult->getComponent<field::Square>() : nullptr;
+        const GameObject* effect = cell ? cell->aim_boost_effect.get() : nullptr;
+        l["aimBoostEffect"] = effect != nullptr && effect->activeSelf();
         return l;
     });
     snapshot.setField("aim", [inGame]() -> std::optional<engine::Json> {
@@ -472,6 +480,8 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
         const std::vector<Vec2> shownBounce = line->bouncePath(0);
         a["bounceShown"] = shownBounce.size() >= 2 ? point((shownBounce.back() - shownBounce.front()).normalized())
                                                    : engine::Json(nullptr);
+        a["bounceDots"] = line->bounceDots(0);
+        a["glow"] = line->dotsGlow();
         a["touchTheBorder"] = ms.touchTheBorder[0];
         a["ballOnLine"] = ms.BallOnLine[0] ? engine::Json(ms.BallOnLine[0]->gameObject().name()) : engine::Json(nullptr);
         a["collidingPoint"] = point(ms.collidingPoints.empty() ? Vec2{} : ms.collidingPoints[0]);

@@ -34,6 +34,13 @@
 #include "social/FBButton.h"
 #include "social/NetworkManager.h"
 #include "social/Offlineleadboard.h"
+#include "player/Boost.h"
+#include "player/BoostShop.h"
+#include "player/BoostVariables.h"
+#include "player/FiveBallCost.h"
+#include "field/Ball.h"
+#include "field/Square.h"
+#include "field/mainscript.h"
 
 namespace content {
 
@@ -137,6 +144,61 @@ void priceTag(World& world, GameObject* parent, const std::string& labelName, Ve
     auto* t = rect(world, labelName, &r->gameObject())->stretch(92, 8, 20, 18).gameObject().addComponent<engine::Text>(
         "", 50, Color::rgba(110, 60, 0));
     t->setBold(true);
+    if (labelName == "FiveBallCost") t->gameObject().addComponent<player::FiveBallCost>();
+}
+
+// ---- boosts ------------------------------------------------------------------------------------
+
+// The object named `name` on or under `o`, hidden ones included.
+const GameObject* findBelow(const GameObject* o, std::string_view name) {
+    if (o->name() == name) return o;
+    for (const GameObject* child : o->children())
+        if (const GameObject* found = findBelow(child, name)) return found;
+    return nullptr;
+}
+
+struct BoostLook {
+    field::BoostType type;
+    const char* button;   // the button object's name
+    const char* icon;     // the white glyph on the round button
+    const char* picture;  // the shop's picture
+    const char* title;
+    const char* description;
+};
+
+// In the order the buttons stand.
+constexpr BoostLook kBoostLooks[] = {
+    {field::BoostType::AimBoost, "BoostAim", "icon_aim", "boosts/aim", "Long aim",
+     "A long glowing aim line that shows every bounce off the wall. Lasts the whole level."},
+    {field::BoostType::ColorBallBoost, "BoostColorBall", "icon_colorball", "boosts/colorball", "Rainbow ball",
+     "The ball in the launcher fits any colour; two balls are enough to pop. Lasts one throw."},
+    {field::BoostType::ExtraSwitchBallsBoost, "BoostExtraBall", "icon_switch", "boosts/switch", "Extra ball",
+     "A third ball waits in the launcher, so you can plan further ahead. Lasts the whole level."},
+};
+
+// A boost button: a round button with the boost's glyph and a check mark shown while the boost is
+// active. The press plays the click itself when it opens the shop.
+GameObject* boostButton(World& world, GameObject* parent, const BoostLook& look, Vec2 anchor, Vec2 offset, float size) {
+    engine::Button* b = roundButton(world, look.button, parent, look.icon, anchor, offset, size, {}, nullptr);
+    GameObject* o = &b->gameObject();
+    auto* boost = o->addComponent<player::Boost>();
+    boost->boostType = look.type;
+    GameObject* mark = &image(world, "Check", o, "menus/check", {1, 1}, {size * 0.46f, size * 0.46f},
+                              {-size * 0.02f, -size * 0.02f})->gameObject();
+    mark->setActive(false);
+    boost->check = mark;
+    b->onClick.addListener([boost] { boost->OnClickBoost(); }, boost);
+    return o;
+}
+
+// The three boost buttons side by side (or one above the other), centred on `offset`.
+void boostButtons(World& world, GameObject* parent, Vec2 anchor, Vec2 offset, float size, float gap, bool column) {
+    const float step = size + gap;
+    for (int i = 0; i < 3; ++i) {
+        const float d = static_cast<float>(i - 1) * step;
+        const Vec2 at = column ? Vec2{offset.x, offset.y - d} : Vec2{offset.x + d, offset.y};
+        boostButton(world, parent, kBoostLooks[i], anchor, at, size);
+    }
 }
 
 // The rewarded-video choice of a panel: a "WatchVideo" button with its "loading" and "ready"
@@ -239,7 +301,7 @@ std::array<engine::Handle<GameObject>, 3> starRow(World& world, GameObject* wind
 // ---- panels ------------------------------------------------------------------------------------
 
 GameObject* buildMenuPlay(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "MenuPlay", {900, 1040}, {0, 40}, AnimationManager::Motion::Pop);
+    PanelParts p = panel(world, canvas, "MenuPlay", {900, 1140}, {0, 40}, AnimationManager::Motion::Pop);
     auto* play = p.root->addComponent<flow::MenuPlay>();
     play->title = header(world, p.window, "Level");
     closeButton(world, p.window, p.manager);
@@ -263,6 +325,9 @@ GameObject* buildMenuPlay(World& world, GameObject* canvas) {
     score->setBold(true);
     score->setAlignment(engine::TextAlign::Left);
     best->addComponent<social::Offlineleadboard>();
+    // Boosts bought here last for the level started from this popup.
+    body(world, "BoostsText", p.window, "Boosts for this level", 40, {0.5f, 1}, {700, 60}, {0, -700}, kSoftInk);
+    boostButtons(world, p.window, {0.5f, 1}, {0, -800}, 120, 50, false);
     AnimationManager* m = p.manager;
     wideButton(world, "Play", p.window, "button_green", "icon_play", "Play", {0, 70}, [m] { m->Play(); }, m);
     return p.root;
@@ -451,6 +516,54 @@ GameObject* buildSettings(World& world, GameObject* canvas, MenuScene scene) {
     return p.root;
 }
 
+GameObject* buildBoostShop(World& world, GameObject* canvas) {
+    PanelParts p = panel(world, canvas, "MenuBoostShop", {900, 1200}, {0, 20}, AnimationManager::Motion::Pop);
+    auto* shop = p.root->addComponent<player::BoostShop>();
+    shop->LoadPrices();
+    for (const BoostLook& look : kBoostLooks) {
+        const auto i = static_cast<std::size_t>(look.type);
+        shop->icons[i] = look.picture;
+        shop->titles[i] = look.title;
+        shop->descriptions[i] = look.description;
+    }
+    shop->title = header(world, p.window, "Boost");
+    AnimationManager* m = p.manager;
+    closeButton(world, p.window, m);
+    engine::UiRect* holder = rect(world, "Picture", p.window);
+    holder->anchored({0.5f, 1}, {320, 320}, {0, -120});
+    shop->icon = image(world, "Icon", &holder->gameObject(), "boosts/aim", {0.5f, 0.5f}, {256, 256}, {0, 0});
+    shop->description = body(world, "Description", p.window, "", 42, {0.5f, 1}, {760, 240}, {0, -460});
+    // The balance.
+    engine::UiRect* balance = rect(world, "Balance", p.window);
+    balance->anchored({0.5f, 1}, {300, 90}, {0, -760});
+    balance->gameObject().addComponent<engine::Image>("bar_bg");
+    image(world, "Gem", &balance->gameObject(), "gem", {0, 0.5f}, {80, 80}, {6, 2});
+    body(world, "GemsBalance", &balance->gameObject(), "0", 50, {0.5f, 0.5f}, {180, 80}, {30, 0}, engine::kWhite);
+    auto buyButton = [&](const char* name, Vec2 offset, float width) {
+        engine::Button* b = wideButton(world, name, p.window, "button_green", "", "Buy", offset,
+                                       [shop] { shop->BuyBoost(); }, shop, width);
+        b->gameObject().findChild("Caption")->getComponent<engine::UiRect>()->stretch(30, 18, 250, 30);
+        priceTag(world, &b->gameObject(), name == std::string("BuyBoostOnly") ? "PriceBoostOnly" : "PriceBoost",
+                 {1, 0.5f}, {-24, 6});
+        return &b->gameObject();
+    };
+    shop->buyBoostOnlyBtn = buyButton("BuyBoostOnly", {0, 80}, 560);
+    shop->priceBoostOnly = shop->buyBoostOnlyBtn->findChild("Price")->findChild("PriceBoostOnly")->getComponent<engine::Text>();
+    // With too few gems and a video on offer: buy on the left, the video on the right.
+    shop->buyBoostBtn = buyButton("BuyBoost", {-200, 80}, 440);
+    shop->price = shop->buyBoostBtn->findChild("Price")->findChild("PriceBoost")->getComponent<engine::Text>();
+    engine::Button* video = button(world, "RewardedVideo", p.window, "button_blue", {0.5f, 0}, {300, 150}, {240, 80},
+                                   {}, shop, true);
+    shop->rewardBtn = &video->gameObject();
+    shop->rewardVideoImage = &image(world, "Video", shop->rewardBtn.get(), "icon_video", {0.5f, 0.5f}, {100, 100}, {0, 4})
+                                  ->gameObject();
+    shop->rewardLoadingImage =
+        &image(world, "Loading", shop->rewardBtn.get(), "menus/loading_ring", {0.5f, 0.5f}, {90, 90}, {0, 4})->gameObject();
+    shop->buyBoostBtn->setActive(false);
+    shop->rewardBtn->setActive(false);
+    return p.root;
+}
+
 GameObject* buildPurchased(World& world, GameObject* canvas) {
     PanelParts p = panel(world, canvas, "MenuPurchased", {860, 860}, {0, 40}, AnimationManager::Motion::Pop);
     header(world, p.window, "Boost ready");
@@ -553,6 +666,12 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
         login->gameObject().addComponent<social::FBButton>();
     }
 
+    // The game screen's boost buttons stand in the lower right corner, beside the launcher.
+    if (scene == MenuScene::Game) {
+        GameObject* boosts = &rect(world, "BoostHolder", c)->stretch().gameObject();
+        boostButtons(world, boosts, {1, 0}, {-90, 330}, 120, 24, true);
+    }
+
     if (GameObject* banner = c->findChild("PreTutorial")) manager->PrePlayBanner = banner;
     if (GameObject* tutorial = c->findChild("MenuTutorial")) manager->MenuTutorial = tutorial;
     if (scene == MenuScene::Map) manager->MenuPlay = buildMenuPlay(world, c);
@@ -571,6 +690,8 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
     }
     manager->MenuSettings = settings;
     manager->MenuLifeShop = buildLifeShop(world, c);
+    // The gem shop opens over the boost shop when gems are short; the notice follows a purchase.
+    manager->MenuBoostShop = buildBoostShop(world, c);
     manager->MenuCurrencyShop = buildCurrencyShop(world, c);
     manager->MenuPurchased = buildPurchased(world, c);
     manager->RewardPopup = buildRewardPopup(world, c);
@@ -584,6 +705,42 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
 }
 
 void addMenuSnapshotFields(engine::Snapshot& snapshot) {
+    snapshot.setField("boosts", []() -> std::optional<engine::Json> {
+        engine::Json b = engine::Json::object();
+        b["AimBoost"] = player::BoostVariables::AimBoost;
+        b["ExtraSwitchBallsBoost"] = player::BoostVariables::ExtraSwitchBallsBoost;
+        const flow::MenuManager* manager = flow::MenuManager::Instance;
+        const GameObject* panel = manager ? manager->MenuBoostShop.get() : nullptr;
+        if (const auto* shop = panel ? panel->getComponent<player::BoostShop>() : nullptr) {
+            engine::Json prices = engine::Json::object();
+            for (const BoostLook& look : kBoostLooks)
+                prices[std::string(field::boostTypeName(look.type))] = shop->priceOf(look.type);
+            b["prices"] = prices;
+            b["shop"] = std::string(field::boostTypeName(shop->boostType));
+            engine::Json buttons = engine::Json::array();
+            for (const auto* h : {&shop->buyBoostOnlyBtn, &shop->buyBoostBtn, &shop->rewardBtn})
+                if (h->get() && (*h)->activeSelf()) buttons.push_back((*h)->name());
+            b["shopButtons"] = buttons;
+        }
+        // The check marks of the boost buttons of the scene, by button.
+        engine::Json checks = engine::Json::object();
+        if (manager)
+            for (const BoostLook& look : kBoostLooks)
+                if (const GameObject* button = findBelow(&manager->gameObject(), look.button))
+                    if (const auto* boost = button->getComponent<player::Boost>()) checks[look.button] = boost->checked();
+        b["checks"] = checks;
+        // Why the gem shop was last opened.
+        if (const GameObject* gemShop = manager ? manager->MenuCurrencyShop.get() : nullptr)
+            if (const auto* m = gemShop->getComponent<AnimationManager>())
+                b["gemShopReason"] = flow::buyCoinShopTypeName(m->shopType);
+        // The launcher ball is a colour ball.
+        bool colorBall = false;
+        if (field::mainscript* ms = field::mainscript::Instance; ms && ms->boxCatapult)
+            if (const auto* cell = ms->boxCatapult->getComponent<field::Square>(); cell && cell->Busy())
+                colorBall = cell->Busy()->colorBoost;
+        b["colorBall"] = colorBall;
+        return b;
+    });
     snapshot.setField("panels", []() -> std::optional<engine::Json> {
         const flow::MenuManager* manager = flow::MenuManager::Instance;
         if (!manager) return std::nullopt;

@@ -61,6 +61,10 @@ void LineRenderer::draw(Graphics& g) {
         float alpha = color_.a * lerp(1.0f, endAlpha_, d.along);
         if (scrollSpeed_ != 0) alpha *= clamp01(d.distance / dotSpacing_);
         const float size = dotSize_ * lerp(1.0f, endDotScale_, d.along);
+        if (!dotGlowArt_.empty()) {
+            const float glow = size * dotGlowScale_;
+            g.sprite(dotGlowArt_, d.position, {glow, glow}, 0, color_.withAlpha(alpha * 0.8f), false, SizeHint::Changing);
+        }
         g.sprite(dotArt_, d.position, {size, size}, 0, color_.withAlpha(alpha), false, SizeHint::Changing);
     }
 }

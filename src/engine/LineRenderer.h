@@ -37,6 +37,12 @@ public:
     // Size of the last dot relative to the first (dots shrink toward the end when < 1).
     float endDotScale() const { return endDotScale_; }
     void setEndDotScale(float scale) { endDotScale_ = scale; }
+    // A soft glow drawn under every dot (`glowScale` times the dot's size); off while empty.
+    const std::string& dotGlowArt() const { return dotGlowArt_; }
+    void setDotGlow(std::string art, float glowScale) {
+        dotGlowArt_ = std::move(art);
+        dotGlowScale_ = glowScale;
+    }
     float scrollSpeed() const { return scrollSpeed_; }
     void setScrollSpeed(float unitsPerSecond) { scrollSpeed_ = unitsPerSecond; }
     // Distance of the first dot from the start of the path, in [0, dotSpacing).
@@ -72,6 +78,8 @@ private:
     float dotSpacing_ = 0.3f;
     float dotSize_ = 0.15f;
     float endDotScale_ = 1;
+    std::string dotGlowArt_;
+    float dotGlowScale_ = 2;
     float scrollSpeed_ = 0;
     float scrollOffset_ = 0;
     float endAlpha_ = 1;

@@ -160,7 +160,7 @@ public:
     void ExecutPowerupsAround(std::function<void()> callback);
     // A boost bought for the launcher ball; the colour-ball boost makes it a wildcard.
     void SetBoost(BoostType boostType);
-    static constexpr const char* kColorBoostArt = "icon_colorball";
+    static constexpr const char* kColorBoostArt = "ball_rainbow";
     // Whether a power-up ball of the field touches this one.
     bool touchesPowerUpBall() const;
     bool executed = false;

@@ -17,6 +17,7 @@
 #include "field/Square.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
+#include "player/BoostVariables.h"
 
 namespace field {
 
@@ -24,8 +25,6 @@ using engine::Vec2;
 
 namespace {
 
-// The boosts bought before a level (BoostVariables) switch this on once the boosts exist.
-constexpr bool kAimBoost = false;
 constexpr float kDegrees = 180.0f / 3.14159265358979f;
 // Far from any reachable pointer position: the next computation always counts as a move.
 constexpr engine::Vec3 kNoPointer{std::numeric_limits<float>::max(), 0, 0};
@@ -100,7 +99,7 @@ void DrawLine::GeneratePoints(int num) {
     if (!pointers2[i]) pointers2[i] = make("AimLineBounce", kSecondSpacing);
 }
 
-int DrawLine::GetAimPoints() const { return kAimBoost ? kSecondDots : kPlainAimPoints; }
+int DrawLine::GetAimPoints() const { return player::BoostVariables::AimBoost ? kSecondDots : kPlainAimPoints; }
 
 void DrawLine::GeneratePositionsPoints(const std::array<Vec2, 3>& w, int num) {
     const auto i = static_cast<std::size_t>(num);
@@ -108,6 +107,10 @@ void DrawLine::GeneratePositionsPoints(const std::array<Vec2, 3>& w, int num) {
     const Square* catapult = ms && ms->boxCatapult ? ms->boxCatapult->getComponent<Square>() : nullptr;
     if (catapult && catapult->Busy()) col = colourOf(catapult->Busy()->color());
     HidePoints(num);
+    // The aim boost lights every dot up.
+    const bool glow = boostLight_ || player::BoostVariables::AimBoost;
+    for (engine::LineRenderer* line : {pointers[i].get(), pointers2[i].get()})
+        if (line) line->setDotGlow(glow ? "aim_dot_glow" : "", 2.6f);
 
     // First segment: dots 1 / 1.5 apart from the launcher, never past w1.
     if (engine::LineRenderer* line = pointers[i].get()) {
@@ -124,6 +127,7 @@ void DrawLine::GeneratePositionsPoints(const std::array<Vec2, 3>& w, int num) {
         const float len = seg.length();
         int count = 0;
         while (count < GetAimPoints() && static_cast<float>(count) * kSecondSpacing < len) ++count;
+        bounceDots_[i] = count > 1 ? count : 0;
         if (count > 1) {
             // A hair past the last dot, so the renderer places it.
             const float reach = static_cast<float>(count - 1) * kSecondSpacing + 0.01f;
@@ -136,6 +140,7 @@ void DrawLine::GeneratePositionsPoints(const std::array<Vec2, 3>& w, int num) {
 
 void DrawLine::HidePoints(int num) {
     const auto i = static_cast<std::size_t>(num);
+    bounceDots_[i] = 0;
     show(pointers[i].get(), false);
     show(pointers2[i].get(), false);
 }
@@ -153,6 +158,11 @@ std::vector<Vec2> DrawLine::bouncePath(int num) const {
     const engine::LineRenderer* line = pointers2[static_cast<std::size_t>(num)].get();
     if (!line || !line->gameObject().activeSelf()) return {};
     return line->positions();
+}
+
+bool DrawLine::dotsGlow() const {
+    const engine::LineRenderer* line = pointers[0].get();
+    return line && !line->dotGlowArt().empty();
 }
 
 void DrawLine::EnableBoostLight() { boostLight_ = true; }

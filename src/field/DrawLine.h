@@ -59,7 +59,7 @@ public:
     int GetAimPoints() const;
     // Reserves for shot `num` the first free cell on the line from firstPos to endPos.
     void GetReversSquare(engine::Vec2 firstPos, engine::Vec2 endPos, int num);
-    // The glow of the dots; nothing calls it, scene controls may.
+    // The glow of the dots, also shown while the aim boost is active.
     void EnableBoostLight();
     bool boostLight() const { return boostLight_; }
 
@@ -67,6 +67,10 @@ public:
     bool shown(int num) const;
     // The direction the line of shot `num` left the last wall in (zero when it met no side wall).
     engine::Vec2 reflectedDirection(int num) const { return reflected_[static_cast<std::size_t>(num)]; }
+    // How many dots the reflected segment of shot `num` shows (0 when hidden).
+    int bounceDots(int num) const { return bounceDots_[static_cast<std::size_t>(num)]; }
+    // Whether the dots glow.
+    bool dotsGlow() const;
     // The path the dots of the reflected segment of shot `num` run along (empty when hidden).
     std::vector<engine::Vec2> bouncePath(int num) const;
 
@@ -80,6 +84,7 @@ private:
     void wallHit(std::array<engine::Vec2, 3>& w, int num, const engine::RaycastHit& hit);
     bool boostLight_ = false;
     std::array<engine::Vec2, 3> reflected_{};
+    std::array<int, 3> bounceDots_{};
 };
 
 }  // namespace field

@@ -10,6 +10,7 @@
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
+#include "player/BoostVariables.h"
 
 namespace field {
 
@@ -19,10 +20,6 @@ void Square::awake() {
 }
 
 namespace {
-
-// The boosts bought before a level (BoostVariables) switch these on once the boosts exist.
-constexpr bool kAimBoost = false;
-constexpr bool kExtraSwitchBallsBoost = false;
 
 Square* cellOf(const engine::Handle<engine::GameObject>& h) {
     engine::GameObject* o = h.get();
@@ -79,7 +76,7 @@ void Square::updateEmptyLauncherCell() {
             return;
         }
         case Role::Second: {
-            if (!kExtraSwitchBallsBoost) {
+            if (!player::BoostVariables::ExtraSwitchBallsBoost) {
                 const bool playing = (state == GameState::Playing || state == GameState::WaitForTarget2) && moves > 1;
                 const bool closing = (state == GameState::WinProccess || state == GameState::PrePlayBanner) && moves > 0;
                 if (!playing && !closing) return;
@@ -99,7 +96,7 @@ void Square::updateEmptyLauncherCell() {
             return;
         }
         case Role::First: {
-            if (!kExtraSwitchBallsBoost) return;
+            if (!player::BoostVariables::ExtraSwitchBallsBoost) return;
             if (!enabledWheel) {
                 const auto& children = gameObject().children();
                 if (!children.empty()) children.front()->setActive(true);
@@ -119,9 +116,17 @@ void Square::updateEmptyLauncherCell() {
     }
 }
 
+// A ball handed to this cell may still be on its way in (a new third ball can be taken while it
+// is still settling, farther out than the release distance): it has not left.
+bool Square::comingIn(const Ball& ball) const {
+    const auto* mover = ball.getComponent<bouncer>();
+    return mover && engine::distance(mover->targetPrepare, gameObject().position()) < 0.01f;
+}
+
 void Square::releaseLeftBall() {
     Ball* b = busy.get();
     const float away = engine::distance(b->gameObject().position(), gameObject().position());
+    if (role_ != Role::Catapult && comingIn(*b)) return;
     switch (role_) {
         case Role::Catapult:
             if (b->launched) busy.reset();
@@ -138,7 +143,7 @@ void Square::releaseLeftBall() {
 
 void Square::CheckAimBoost() {
     if (role_ != Role::Catapult && thisName != "boxCatapult") return;
-    if (engine::GameObject* effect = aim_boost_effect.get()) effect->setActive(kAimBoost);
+    if (engine::GameObject* effect = aim_boost_effect.get()) effect->setActive(player::BoostVariables::AimBoost);
 }
 
 void Square::setBusy(Ball* ball) {

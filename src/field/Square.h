@@ -61,6 +61,7 @@ private:
     enum class Role { Field, Catapult, Second, First };
     void updateEmptyLauncherCell();
     void releaseLeftBall();
+    bool comingIn(const Ball& ball) const;
     Role role_ = Role::Field;
 };
 

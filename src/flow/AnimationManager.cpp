@@ -103,7 +103,6 @@ void AnimationManager::onEnable() {
     setButtonsEnabled(true);
     // The prices the panel shows are the settings' current ones.
     setLabel(&gameObject(), "PriceRefill", economy::costIfRefill());
-    setLabel(&gameObject(), "FiveBallCost", economy::failedCost());
     setLabel(&gameObject(), "GemsBalance", economy::gems());
     setLabel(&gameObject(), "LivesCount", economy::lives());
     setLabel(&gameObject(), "BoostCost", economy::boostPrice());

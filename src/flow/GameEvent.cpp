@@ -16,6 +16,7 @@
 #include "flow/MenuManager.h"
 #include "flow/SoundBase.h"
 #include "flow/Tutorial.h"
+#include "player/BoostVariables.h"
 #include "player/InitScript.h"
 #include "player/SavedValues.h"
 
@@ -132,10 +133,10 @@ void GameEvent::setStatus(GameState s) {
                 startCoroutine(OutOfMovesSequence());
                 break;
             case GameState::GameOver:
-                // The level's boosts are reset here once the boosts exist (BoostVariables.ResetBoosts).
+                player::BoostVariables::ResetBoosts();
                 break;
             case GameState::WinProccess:
-                // The level's boosts are reset here once the boosts exist (BoostVariables.ResetBoosts).
+                player::BoostVariables::ResetBoosts();
                 if (!winStarted) {
                     // The result is stored before anything else happens: the bonus that follows
                     // takes seconds, and a win must not depend on sitting through it.

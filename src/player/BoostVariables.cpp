@@ -1,0 +1,10 @@
+#include "player/BoostVariables.h"
+
+namespace player {
+
+void BoostVariables::ResetBoosts() {
+    AimBoost = false;
+    ExtraSwitchBallsBoost = false;
+}
+
+}  // namespace player
