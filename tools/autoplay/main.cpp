@@ -33,14 +33,20 @@ bool journey(autoplay::AutoPlayer& player, std::string& out) {
         out += autoplay::AutoPlayer::script(r);
         return goal == Goal::Win ? r.won : r.lost;
     };
+    // An interstitial may come with a menu state: the player closes it like any panel.
+    auto closeAd = [&] {
+        if (player.click("AdClose", out)) player.wait(0.5f, out);
+    };
     player.wait(1, out);
     if (!player.click("Level1", out)) return false;
     player.wait(0.5f, out);
     if (!player.click("Play", out) || !player.until("Playing", 30, out) || !playLevel(Goal::Win)) return false;
     if (!player.until("WinMenu", 60, out)) return false;
     player.wait(1.5f, out);
+    closeAd();
     if (!player.click("GoToMap", out)) return false;
     player.wait(1.5f, out);
+    closeAd();
     if (!player.click("Level2", out)) return false;
     player.wait(0.5f, out);
     if (!player.click("Play", out) || !player.until("Playing", 30, out) || !playLevel(Goal::Lose)) return false;
@@ -49,8 +55,10 @@ bool journey(autoplay::AutoPlayer& player, std::string& out) {
     if (!player.click("Play", out) || !player.until("Playing", 30, out) || !playLevel(Goal::Lose)) return false;
     if (!player.until("PreFailed", 30, out)) return false;
     player.wait(0.5f, out);
+    closeAd();
     if (!player.click("CloseMenu", out)) return false;
     player.wait(0.5f, out);
+    closeAd();
     return player.click("CloseMenu", out);
 }
 
