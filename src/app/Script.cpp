@@ -36,6 +36,7 @@ const std::map<std::string, Rule>& rules() {
         {"screenshot", {1, 1, "screenshot FILE"}},
         {"expect", {3, 3, "expect PATH OP VALUE"}},
         {"wait-requests", {1, 1, "wait-requests SECONDS"}},
+        {"wait-measure", {1, 1, "wait-measure SECONDS"}},
         {"quit", {0, 0, "quit"}},
     };
     return table;
@@ -62,9 +63,9 @@ std::string checkArguments(ScriptCommand& c) {
         return {};
     };
     if (c.name == "wait") return number(0, 0, kMaxScriptSeconds, "a number of seconds");
-    if (c.name == "wait-requests") {
+    if (c.name == "wait-requests" || c.name == "wait-measure") {
         std::string reason = number(0, 0, kMaxScriptSeconds, "a time limit in seconds");
-        if (reason.empty() && c.numbers[0] <= 0) reason = "wait-requests needs a time limit > 0";
+        if (reason.empty() && c.numbers[0] <= 0) reason = c.name + " needs a time limit > 0";
         return reason;
     }
     if (c.name == "hold") return number(1, 0, kMaxScriptSeconds, "a number of seconds");

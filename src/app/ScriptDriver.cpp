@@ -100,6 +100,27 @@ engine::Pressable* visibleButton(engine::World& world, const std::string& name) 
     return best;
 }
 
+int ScriptDriver::waitMeasure(const ScriptCommand& c, double limitSeconds) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(limitSeconds));
+    // Finished: every seed played and no player left running.
+    auto finished = [&] {
+        const std::optional<engine::Json> measure = snapshot_.field("editor");
+        if (!measure) return false;
+        const std::optional<engine::Json> running = lookupPath(*measure, "measure.running");
+        const std::optional<engine::Json> done = lookupPath(*measure, "measure.done");
+        const std::optional<engine::Json> seeds = lookupPath(*measure, "measure.seeds");
+        return running && running->is_boolean() && !running->get<bool>() && done && seeds && *done == *seeds;
+    };
+    // The measurement runs in child processes, on the wall clock; the frames go on meanwhile.
+    if (!frames(1)) return kExitOk;
+    while (!finished()) {
+        if (clock::now() >= end) return fail(c, "the level editor's measurement still runs after " + c.args[0] + " s");
+        if (!frames(1)) break;
+    }
+    return kExitOk;
+}
+
 int ScriptDriver::waitRequests(const ScriptCommand& c, double limitSeconds) {
     using clock = std::chrono::steady_clock;
     const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(limitSeconds));
@@ -195,6 +216,8 @@ int ScriptDriver::execute(const ScriptCommand& c) {
         if (!compareValues(*actual, a[1], expected))
             return fail(c, "expected " + a[0] + " " + a[1] + " " + engine::jsonText(expected) + ", but it is " +
                                engine::jsonText(*actual));
+    } else if (c.name == "wait-measure") {
+        return waitMeasure(c, c.numbers.at(0));
     } else if (c.name == "wait-requests") {
         return waitRequests(c, c.numbers.at(0));
     } else if (c.name == "quit") {

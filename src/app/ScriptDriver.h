@@ -47,6 +47,9 @@ private:
     // Advances one frame, then frames until no web request is in flight; fails after
     // `limitSeconds` of real time.
     int waitRequests(const ScriptCommand& c, double limitSeconds);
+    // Advances one frame, then frames until the level editor's measurement has played every seed; fails
+    // after `limitSeconds` of real time.
+    int waitMeasure(const ScriptCommand& c, double limitSeconds);
     void key(const std::string& name, bool down);
     int fail(const ScriptCommand& c, const std::string& reason, int status = kExitFailed);
 
