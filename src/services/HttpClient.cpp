@@ -194,7 +194,7 @@ HttpClient::RequestId HttpClient::start(HttpRequest request, Completion done) {
         HttpResult refusal;
         refusal.error = true;
         refusal.errorText = "only http and https addresses are allowed: \"" + request.url + "\"";
-        refused_.push_back({id, {std::move(refusal), std::move(done)}});
+        refused_.push_back({id, std::move(refusal), std::move(done)});
         return id;
     }
     auto t = std::make_unique<Transfer>();
@@ -209,7 +209,7 @@ HttpClient::RequestId HttpClient::start(HttpRequest request, Completion done) {
 }
 
 void HttpClient::cancel(RequestId id) {
-    std::erase_if(refused_, [id](const auto& r) { return r.first == id; });
+    std::erase_if(refused_, [id](const Refusal& r) { return r.id == id; });
     if (auto it = transfers_.find(id); it != transfers_.end()) {
         curl_multi_remove_handle(multi_->handle, it->second->easy);
         transfers_.erase(it);
@@ -224,8 +224,8 @@ void HttpClient::poll() {
     // Refusals first, in the order they were made; a completion may start new requests.
     auto refused = std::move(refused_);
     refused_.clear();
-    for (auto& [id, outcome] : refused)
-        if (outcome.second) outcome.second(outcome.first);
+    for (Refusal& r : refused)
+        if (r.done) r.done(r.result);
     if (transfers_.empty()) return;
 
     int running = 0;
@@ -239,6 +239,7 @@ void HttpClient::poll() {
         const CURLcode code = msg->data.result;
         curl_multi_remove_handle(multi_->handle, msg->easy_handle);
         auto it = transfers_.find(raw->id);
+        if (it == transfers_.end()) continue;
         HttpResult result = raw->result(code);
         finished.emplace_back(std::move(it->second), std::move(result));
         transfers_.erase(it);

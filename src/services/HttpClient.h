@@ -106,13 +106,18 @@ protected:
 private:
     struct Transfer;
     struct Multi;
+    // A request refused before it started (a bad address), reported at the next poll.
+    struct Refusal {
+        RequestId id;
+        HttpResult result;
+        Completion done;
+    };
 
     void deliver(std::unique_ptr<Transfer> transfer, const HttpResult& result);
 
     std::unique_ptr<Multi> multi_;
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
-    // Requests refused before they started (a bad address): reported at the next poll.
-    std::vector<std::pair<RequestId, std::pair<HttpResult, Completion>>> refused_;
+    std::vector<Refusal> refused_;
     RequestId nextId_ = 1;
     HttpLimits limits_;
 };

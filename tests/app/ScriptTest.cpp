@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "app/CommandLine.h"
 #include "app/Expect.h"
 #include "app/Script.h"
+#include "app/ScriptDriver.h"
+#include "engine/Engine.h"
+#include "services/HttpClient.h"
+#include "support/SilentServer.h"
 
 namespace {
 
@@ -117,6 +123,35 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     ASSERT_EQ(both.error, "");
     EXPECT_EQ(both.options.level, 9);
     EXPECT_EQ(both.options.levelFile, "a.txt");
+}
+
+// `wait-requests` gives up after its time in real seconds while a request hangs, and passes once
+// nothing is in flight.
+TEST(ScriptWaitRequests, FailsAfterItsRealTimeLimitAndPassesWhenIdle) {
+    testsupport::SilentServer silent;
+    engine::Engine eng;
+    engine::Snapshot snapshot;
+    services::HttpClient& client = services::HttpClient::Current();
+    client.start(services::HttpRequest::get(silent.url("/")), {});
+    std::int64_t frames = 0;
+    app::ScriptDriver driver(eng, snapshot, {[&] {
+                                                 eng.frame();
+                                                 ++frames;
+                                                 return true;
+                                             },
+                                             {}});
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(driver.run(app::parseScript("wait-requests 0.3\n", "w.script")), app::kExitFailed);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(took, 0.3);
+    EXPECT_LT(took, 2.0);
+    EXPECT_GT(frames, 10);
+    EXPECT_NE(driver.failure().find("w.script:1: 1 web request(s) still in flight after 0.3 s"), std::string::npos)
+        << driver.failure();
+    client.finish(0);
+    frames = 0;
+    EXPECT_EQ(driver.run(app::parseScript("wait-requests 1\n", "w.script")), app::kExitOk);
+    EXPECT_EQ(frames, 1);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "flow/MenuPlay.h"
 #include "flow/PurchasedMenu.h"
 #include "flow/SettingsPanel.h"
+#include "services/StatisticsManager.h"
 #include "player/InitScript.h"
 
 namespace flow {
@@ -180,6 +181,27 @@ TEST_F(MenuPanelsTest, ColourSymbolsAndFullscreenSwitchesAreKeptInThePreferences
     EXPECT_EQ(applied, (std::vector<bool>{true, false}));
     EXPECT_EQ(eng_.prefs().getInt(SettingsPanel::kFullscreenKey, -1), 0);
     SettingsPanel::setFullscreenSwitch({});
+}
+
+TEST_F(MenuPanelsTest, UsageStatisticsSwitchIsOnByDefaultAndKept) {
+    build(content::MenuScene::Map);
+    engine::GameObject* panel = MenuManager::Instance->MenuSettings.get();
+    auto* settings = panel->getComponent<SettingsPanel>();
+    MenuManager::Show(panel);
+    eng_.runUntil([] { return false; }, 0.5f);
+    engine::GameObject* marker = panel->findChild("Window/UsageStatisticsRow/UsageStatistics")->child(0);
+    EXPECT_TRUE(services::StatisticsManager::enabled());
+    EXPECT_FALSE(marker->activeSelf());
+    settings->ToggleStatistics();
+    EXPECT_FALSE(services::StatisticsManager::enabled());
+    EXPECT_EQ(eng_.prefs().getInt(services::StatisticsManager::kEnabledKey, -1), 0);
+    EXPECT_TRUE(marker->activeSelf());
+    panel->setActive(false);
+    panel->setActive(true);
+    EXPECT_TRUE(marker->activeSelf());
+    settings->ToggleStatistics();
+    EXPECT_EQ(eng_.prefs().getInt(services::StatisticsManager::kEnabledKey, -1), 1);
+    EXPECT_FALSE(marker->activeSelf());
 }
 
 TEST_F(MenuPanelsTest, LoadingCircleTurnsAtItsSpeed) {

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "services/ToastUtil.h"
+#include "support/HeadlessScreen.h"
 
 namespace services {
 namespace {
@@ -36,18 +39,6 @@ TEST(ToastTest, ToastsShowInTurnForTheLongDuration) {
     EXPECT_TRUE(toast.toasts().empty());
     EXPECT_EQ(eng.world().find("ToastBox"), nullptr);  // hidden
 }
-
-}  // namespace
-}  // namespace services
-
-#include <SDL_image.h>
-
-#include <filesystem>
-
-#include "support/HeadlessScreen.h"
-
-namespace services {
-namespace {
 
 // The toast is really drawn: a dark box with light text near the bottom of the screen, over the
 // game, gone again once its time is up. GLIMMER_TOAST_PNG keeps the frame for a look.

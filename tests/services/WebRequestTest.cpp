@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -271,12 +270,6 @@ TEST(WebRequestTest, FinishWaitsAtMostItsTimeThenDrops) {
     EXPECT_LT(took, 1.5);
     EXPECT_EQ(client.inFlight(), 0u);
 }
-
-}  // namespace
-}  // namespace services
-
-namespace services {
-namespace {
 
 // A certificate nobody vouches for is refused, as the game's requests always verify TLS.
 TEST(WebRequestTest, SelfSignedCertificateIsRefused) {

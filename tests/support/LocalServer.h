@@ -1,16 +1,14 @@
 #pragma once
-// Real HTTP servers on 127.0.0.1 for network tests: a cpp-httplib server on a free port serving on
-// its own thread, a port where nothing listens, and a server that accepts connections and never
-// answers.
+// A real HTTP server on 127.0.0.1 for network tests: cpp-httplib on a free port, serving on its
+// own thread. (A port where nothing listens and a server that never answers: SilentServer.h.)
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <thread>
+
+#include "support/SilentServer.h"
 
 namespace testsupport {
 
@@ -36,34 +34,6 @@ public:
 private:
     httplib::Server server_;
     std::thread thread_;
-    int port_ = 0;
-};
-
-// A TCP socket on 127.0.0.1 bound to a free port. Listening, it accepts connections (the kernel
-// completes them) but nobody ever reads or answers; not listening, a connection is refused.
-class SilentServer {
-public:
-    explicit SilentServer(bool listening = true) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        if (listening) ::listen(fd_, 64);
-    }
-    ~SilentServer() { ::close(fd_); }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-
-    int port() const { return port_; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    int fd_ = -1;
     int port_ = 0;
 };
 
