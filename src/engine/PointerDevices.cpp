@@ -48,6 +48,8 @@ struct PointerDevices::Impl {
         bool left = false, right = false;          // d-pad held
         bool tappedLeft = false, tappedRight = false;  // pressed since the last update
         float stickX = 0;
+        // With the aim off the left stick is a d-pad for the focus: the direction it is pushed to.
+        std::string stickKey;
     };
 
     Owner owner = Owner::None;
@@ -281,10 +283,31 @@ struct PointerDevices::Impl {
             case SDL_CONTROLLERAXISMOTION:
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX && aimEnabled)
                     pads[e.caxis.which].stickX = stickValue(e.caxis.value);
+                else if (!aimEnabled && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY))
+                    stickAsDpad(pads[e.caxis.which], e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX, e.caxis.value, input);
                 return true;
             case SDL_CONTROLLERDEVICEREMAPPED: return true;
             default: return false;
         }
+    }
+
+    // A push past kStickPush is a d-pad press in that direction, let go once the stick comes back
+    // under kStickRest; one direction at a time.
+    static constexpr float kStickPush = 0.6f, kStickRest = 0.3f;
+    void stickAsDpad(Pad& pad, bool horizontal, Sint16 raw, Input& input) {
+        const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+        const bool ownAxis = pad.stickKey == (horizontal ? "pad_dpleft" : "pad_dpup") ||
+                             pad.stickKey == (horizontal ? "pad_dpright" : "pad_dpdown");
+        if (!pad.stickKey.empty()) {
+            if (!ownAxis || std::abs(v) >= kStickRest) return;
+            input.keyUp(pad.stickKey);
+            pad.stickKey.clear();
+            return;
+        }
+        if (std::abs(v) < kStickPush) return;
+        // SDL's stick y grows downwards.
+        pad.stickKey = horizontal ? (v < 0 ? "pad_dpleft" : "pad_dpright") : (v < 0 ? "pad_dpup" : "pad_dpdown");
+        input.keyDown(pad.stickKey);
     }
 
     // How hard the keyboard and the pads turn the aim this frame: +1 full speed to the left.
@@ -355,6 +378,11 @@ void PointerDevices::setAimEnabled(bool on, Input& input) {
     Impl& s = *impl_;
     if (s.aimEnabled == on) return;
     s.aimEnabled = on;
+    // A stick pushed as a d-pad lets go of its direction.
+    for (auto& [id, pad] : s.pads) {
+        if (!pad.stickKey.empty()) input.keyUp(pad.stickKey);
+        pad.stickKey.clear();
+    }
     if (on) return;
     // Whatever the aim held is let go without a shot mattering: the game no longer takes one.
     if (s.owner == Owner::Virtual) {

@@ -549,6 +549,34 @@ TEST_F(InputDevices, WithTheAimOffKeysAndPadButtonsOnlyNameThemselves) {
     EXPECT_FALSE(after.held);
 }
 
+// With the aim off the left stick moves the focus as the d-pad does: a push past the middle of its
+// travel is one press in that direction, held until the stick comes back near the centre.
+TEST_F(InputDevices, WithTheAimOffTheStickIsADpad) {
+    auto stick = [](SDL_GameControllerAxis axis, float deflection) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = kPadId;
+        e.caxis.axis = axis;
+        e.caxis.value = static_cast<Sint16>(std::lround(deflection * 32767.0f));
+        SDL_PushEvent(&e);
+    };
+    devices().setAimEnabled(false, input);
+    frame([&] { stick(SDL_CONTROLLER_AXIS_LEFTX, -0.8f); });
+    EXPECT_TRUE(input.keyPressedThisFrame("pad_dpleft"));
+    frame([&] { stick(SDL_CONTROLLER_AXIS_LEFTX, -0.5f); });
+    EXPECT_FALSE(input.keyPressedThisFrame("pad_dpleft"));
+    EXPECT_TRUE(input.keyHeld("pad_dpleft"));
+    frame([&] { stick(SDL_CONTROLLER_AXIS_LEFTX, -0.1f); });
+    EXPECT_FALSE(input.keyHeld("pad_dpleft"));
+    frame([&] { stick(SDL_CONTROLLER_AXIS_LEFTY, 0.9f); });
+    EXPECT_TRUE(input.keyPressedThisFrame("pad_dpdown"));
+    EXPECT_FALSE(input.pointerHeld());
+    // Switching the aim back on lets go of the stick's direction.
+    devices().setAimEnabled(true, input);
+    frame();
+    EXPECT_FALSE(input.keyHeld("pad_dpdown"));
+}
+
 TEST_F(InputDevices, TheWheelCountsItsNotchesEachFrame) {
     auto wheel = [](Sint32 y, Uint32 direction) {
         SDL_Event e{};
