@@ -6,7 +6,8 @@
 #      (nothing granted, the closed-before-reward report);
 #   3. interstitials at GameOver every second time (remote interval 1), cards from the ad server;
 #   4. an ad server with nothing to show: the loads fail and nothing is shown;
-#   5. the gem shop's video: 6 gems and the reward notice.
+#   5. out of lives, the life shop's video: lives back to the cap and the reward notice;
+#   6. the gem shop's video: 6 gems and the reward notice.
 # The statistics log of the server is checked. GLIMMER_ADS_OUT keeps screenshots and logs.
 set -uo pipefail
 game=$(readlink -f "$1")
@@ -42,13 +43,18 @@ run() {  # run NUMBER SERVICES SCRIPT ARGS...
   fi
   echo "--- end of run $n" >> stats.log
 }
-run 1 services.json 1_continue_video.script --level 92 --level-file "$levels/rescue_two_moves.txt"
 # A minute later, as far as the cooldown can tell.
-sqlite3 data/prefs.sqlite "UPDATE prefs SET value = strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime', '-61 seconds') WHERE key = 'RewardVideoDateTime'"
+move_last_reward_back() {
+  sqlite3 data/prefs.sqlite "UPDATE prefs SET value = strftime('%Y-%m-%dT%H:%M:%S', 'now', 'localtime', '-61 seconds') WHERE key = 'RewardVideoDateTime'"
+}
+run 1 services.json 1_continue_video.script --level 92 --level-file "$levels/rescue_two_moves.txt"
+move_last_reward_back
 run 2 services.json 2_video_closed_early.script --level 92 --level-file "$levels/rescue_two_moves.txt"
 run 3 services.json 3_interstitial_interval.script --level 9 --level-file "$levels/rescue_one_move.txt"
 run 4 services_nofill.json 4_no_fill.script --level 9 --level-file "$levels/rescue_one_move.txt"
-run 5 services.json 5_gem_shop_video.script --level 9 --level-file "$levels/rescue_one_move.txt"
+run 5 services.json 5_life_shop_video.script --level 9 --level-file "$levels/rescue_one_move.txt"
+move_last_reward_back
+run 6 services.json 6_gem_shop_video.script --level 9 --level-file "$levels/rescue_one_move.txt"
 
 actions=$(sed -E 's/^[0-9-]+ [0-9:]+ //; s/^action=([^&]*)&.*&type=([^&]*)&user_country=[^&]*(.*)$/\2 \1\3/' stats.log)
 fail=0
@@ -65,7 +71,8 @@ expect_order 1 get_more_ball_show get_more_ball_reward get_more_ball_close
 expect_order 2 get_more_ball_show get_more_ball_close_before
 expect_order 3 show_level_end_insert show_level_end_insert
 expect_order 4
-expect_order 5 get_more_ball_show get_more_ball_reward
+expect_order 5 show_level_end_insert get_more_ball_show get_more_ball_reward
+expect_order 6 get_more_ball_show get_more_ball_reward
 grep -q '插屏加载成功 id glimmer-pop-android-interstitial 聚合来源 AdServer' run3.txt || { echo "run 3: the interstitial did not come from the ad server"; fail=1; }
 grep -q '激励视频加载失败 no fill' run4.txt || { echo "run 4: no failed video load logged"; fail=1; }
 grep -q '插屏加载失败 no fill' run4.txt || { echo "run 4: no failed interstitial load logged"; fail=1; }

@@ -238,8 +238,9 @@ public:
     bool IsLoaded() const override { return unit_->state() == HouseAdUnit::State::Loaded && !HouseAdSdk::Shared().showing(); }
     bool Show() override { return unit_->show(); }
     void Destroy() override {
+        // A card on screen closes: its closed event is raised before the object goes quiet.
         unit_->destroy();
-        // Wait for an event being raised right now, then raise none any more.
+        HouseAdSdk::Shared().events().drain();
         std::lock_guard lock(target_->mutex);
         target_->ad = nullptr;
     }
