@@ -8,6 +8,7 @@
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
 #include "app/WindowLoop.h"
+#include "ads/AdObjects.h"
 #include "content/EditorScene.h"
 #include "content/GameScene.h"
 #include "content/LevelEditor.h"
@@ -76,7 +77,11 @@ void forwardLifecycle(engine::Display& display, engine::World& world) {
         switch (event) {
             case engine::LifecycleEvent::FocusGained: world.broadcastApplicationFocus(true); break;
             case engine::LifecycleEvent::FocusLost: world.broadcastApplicationFocus(false); break;
-            case engine::LifecycleEvent::Paused: world.broadcastApplicationPause(true); break;
+            case engine::LifecycleEvent::Paused:
+                world.broadcastApplicationPause(true);
+                // What the pause stored must survive the game being ended in the background.
+                engine::engine().prefs().flush();
+                break;
             case engine::LifecycleEvent::Resumed: world.broadcastApplicationPause(false); break;
         }
     }
@@ -241,6 +246,7 @@ int Game::run() {
     content::registerScenes(engine.world());
     content::createPersistentObjects(engine.world());
     services::createServiceObjects(engine.world());
+    ads::createAdObjects(engine.world());
     engine::Snapshot snapshot;
     addEngineFields(snapshot, engine);
     content::addGameSnapshotFields(snapshot, engine.world());
@@ -248,6 +254,7 @@ int Game::run() {
     content::addLampSnapshotFields(snapshot, engine.world());
     content::addMenuSnapshotFields(snapshot);
     services::addServiceSnapshotFields(snapshot);
+    ads::addAdSnapshotFields(snapshot);
     content::addLayoutSnapshotField(snapshot, engine.world());
     content::addSaveNoticeSnapshotField(snapshot, engine.world());
     content::addEditorSnapshotFields(snapshot);

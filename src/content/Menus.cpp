@@ -17,6 +17,8 @@
 #include "engine/Text.h"
 #include "engine/UiRect.h"
 #include "engine/World.h"
+#include "ads/RewardIcon.h"
+#include "ads/RewardedVideo.h"
 #include "flow/AnimationManager.h"
 #include "flow/AudioSettingsUI.h"
 #include "flow/BackButton.h"
@@ -35,6 +37,7 @@
 #include "field/Ball.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
+#include "player/LevelEditorBase.h"
 
 namespace content {
 
@@ -195,6 +198,27 @@ void boostButtons(World& world, GameObject* parent, Vec2 anchor, Vec2 offset, fl
     }
 }
 
+// The rewarded-video choice of a panel: a "WatchVideo" button with its "loading" and "ready"
+// pictures, shown by the panel's RewardedVideo instead of `without` (what the panel shows when no
+// video is offered). `grant` is what a watched video gives.
+ads::RewardedVideo* videoChoice(World& world, GameObject* root, GameObject* window, const std::string& caption,
+                                Vec2 offset, GameObject* without, std::function<void(ads::RewardedVideo*)> grant) {
+    auto* offer = root->addComponent<ads::RewardedVideo>();
+    engine::Button* watch = wideButton(world, "WatchVideo", window, "button_blue", "icon_video", caption, offset,
+                                       [offer] { offer->ShowRewardedAds(); }, offer, 660, true);
+    GameObject* b = &watch->gameObject();
+    b->findChild("Caption")->getComponent<engine::UiRect>()->stretch(130, 18, 130, 30);
+    engine::Image* loading = image(world, "Loading", b, "menus/loading_ring", {1, 0.5f}, {80, 80}, {-60, 6});
+    engine::Image* ready = image(world, "Ready", b, "icon_play", {1, 0.5f}, {80, 80}, {-60, 6});
+    offer->offer = b;
+    offer->buyFiveBalls = b;
+    offer->buyFiveBallsOnly = without;
+    offer->rewardLoadingImage = &loading->gameObject();
+    offer->rewardVideoImage = &ready->gameObject();
+    offer->videoWatchedEvent.addListener([offer, grant](int) { grant(offer); }, offer);
+    return offer;
+}
+
 // A switch: a green "on" pill whose first child is the grey "off" pill shown while the setting is
 // off. The caption and icon sit to its left.
 GameObject* switchRow(World& world, GameObject* parent, const std::string& name, const std::string& icon,
@@ -352,7 +376,7 @@ GameObject* buildMenuGameOver(World& world, GameObject* canvas) {
 }
 
 GameObject* buildPreFailedBanner(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "PreFailedBanner", {900, 1000}, {0, 40}, AnimationManager::Motion::Pop);
+    PanelParts p = panel(world, canvas, "PreFailedBanner", {900, 1180}, {0, 40}, AnimationManager::Motion::Pop);
     header(world, p.window, "Out of moves");
     AnimationManager* m = p.manager;
     closeButton(world, p.window, m);
@@ -369,11 +393,15 @@ GameObject* buildPreFailedBanner(World& world, GameObject* canvas) {
                                       [m] { m->Play(); }, m, 660);
     play->gameObject().findChild("Caption")->getComponent<engine::UiRect>()->stretch(30, 18, 250, 30);
     priceTag(world, &play->gameObject(), "FiveBallCost", {1, 0.5f}, {-24, 6});
+    GameObject* hint = &body(world, "GemsHint", p.window, "Short of gems? The + button opens the gem shop.", 38,
+                             {0.5f, 0}, {720, 120}, {0, 260}, kSoftInk)->gameObject();
+    videoChoice(world, p.root, p.window, "Watch video", {0, 260}, hint,
+                [](ads::RewardedVideo* offer) { offer->ContinuePlay(); });
     return p.root;
 }
 
 GameObject* buildCurrencyShop(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "MenuCurrencyShop", {920, 1240}, {0, 0}, AnimationManager::Motion::SlideUp);
+    PanelParts p = panel(world, canvas, "MenuCurrencyShop", {920, 1340}, {0, 0}, AnimationManager::Motion::SlideUp);
     header(world, p.window, "Gems");
     AnimationManager* m = p.manager;
     closeButton(world, p.window, m);
@@ -404,13 +432,16 @@ GameObject* buildCurrencyShop(World& world, GameObject* canvas) {
             ->setAlignment(engine::TextAlign::Left);
         priceTag(world, &card->gameObject(), offers[i].label, {1, 0.5f}, {-30, 0});
     }
-    body(world, "Note", p.window, "Gems can also be won with rewarded videos, coming soon.", 34, {0.5f, 0},
-         {760, 100}, {0, 60}, kSoftInk);
+    GameObject* note = &body(world, "Note", p.window, "Gems can also be won with rewarded videos now and then.", 34,
+                             {0.5f, 0}, {760, 100}, {0, 60}, kSoftInk)->gameObject();
+    const int gems = player::LevelEditorBase::THIS ? player::LevelEditorBase::THIS->rewardedVideoGems : 6;
+    videoChoice(world, p.root, p.window, "Video: +" + std::to_string(gems) + " gems", {0, 40}, note,
+                [gems](ads::RewardedVideo* offer) { offer->GetCoins(gems); });
     return p.root;
 }
 
 GameObject* buildLifeShop(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "MenuLifeShop", {900, 960}, {0, 40}, AnimationManager::Motion::SlideUp);
+    PanelParts p = panel(world, canvas, "MenuLifeShop", {900, 1140}, {0, 40}, AnimationManager::Motion::SlideUp);
     header(world, p.window, "Lives");
     AnimationManager* m = p.manager;
     closeButton(world, p.window, m);
@@ -424,6 +455,10 @@ GameObject* buildLifeShop(World& world, GameObject* canvas) {
     refill->onClick.addListener([m, self] { m->BuyLife(self.get()); }, m);
     refill->gameObject().findChild("Caption")->getComponent<engine::UiRect>()->stretch(30, 18, 250, 30);
     priceTag(world, &refill->gameObject(), "PriceRefill", {1, 0.5f}, {-24, 6});
+    GameObject* hint = &body(world, "LivesHint", p.window, "A life comes back every little while.", 38, {0.5f, 0},
+                             {720, 120}, {0, 260}, kSoftInk)->gameObject();
+    videoChoice(world, p.root, p.window, "Video: full lives", {0, 260}, hint,
+                [](ads::RewardedVideo* offer) { offer->GetLifes(); });
     return p.root;
 }
 
@@ -533,8 +568,11 @@ GameObject* buildPreWinBanner(World& world, GameObject* canvas) {
 GameObject* buildRewardPopup(World& world, GameObject* canvas) {
     PanelParts p = panel(world, canvas, "RewardPopup", {860, 820}, {0, 40}, AnimationManager::Motion::Pop);
     header(world, p.window, "Reward");
-    image(world, "Gems", p.window, "menus/gem_pile", {0.5f, 1}, {320, 260}, {0, -130});
-    body(world, "Text", p.window, "Your reward has been added.", 50, {0.5f, 1}, {720, 140}, {0, -420});
+    auto* notice = p.root->addComponent<ads::RewardIcon>();
+    notice->sprites = {"menus/gem_pile", "heart"};
+    notice->strings = {"Gems for the video: they are in your purse.", "Your lives are full again."};
+    notice->icon = image(world, "Gems", p.window, "menus/gem_pile", {0.5f, 1}, {320, 260}, {0, -130});
+    notice->text = body(world, "Text", p.window, "Your reward has been added.", 50, {0.5f, 1}, {720, 140}, {0, -420});
     AnimationManager* m = p.manager;
     wideButton(world, "CloseMenu", p.window, "button_green", "", "OK", {0, 70}, [m] { m->CloseMenu(); }, m, 380);
     return p.root;

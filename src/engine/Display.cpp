@@ -28,6 +28,14 @@ struct Display::Impl {
     std::string rendererName;
     PointerDevices pointerDevices;
     std::vector<LifecycleEvent> lifecycle;
+    // The game is paused: minimised, or sent to the background by the system. One pause and one
+    // resume however many of these signals arrive.
+    bool paused = false;
+    void setPaused(bool on) {
+        if (paused == on) return;
+        paused = on;
+        lifecycle.push_back(on ? LifecycleEvent::Paused : LifecycleEvent::Resumed);
+    }
     std::optional<WindowPlacement> windowed;
 
     // Remembers the window's place and size while it is neither fullscreen nor maximised.
@@ -267,9 +275,12 @@ bool Display::pumpEvents(Input& input) {
                     impl_->noteWindowed();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) impl_->lifecycle.push_back(LifecycleEvent::FocusGained);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) impl_->lifecycle.push_back(LifecycleEvent::FocusLost);
+                // On the desktop, minimising is going to the background and restoring is coming back.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) impl_->setPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) impl_->setPaused(false);
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: impl_->lifecycle.push_back(LifecycleEvent::Paused); break;
-            case SDL_APP_DIDENTERFOREGROUND: impl_->lifecycle.push_back(LifecycleEvent::Resumed); break;
+            case SDL_APP_WILLENTERBACKGROUND: impl_->setPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: impl_->setPaused(false); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 // The toggle keys are the window's own: Alt+Enter must not also fire a ball. Their

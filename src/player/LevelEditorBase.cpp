@@ -139,6 +139,13 @@ std::optional<flow::GameState> gameStateFromJson(const json& v) {
     return flow::gameStateFromName(v.get<std::string>());
 }
 
+// States in which the player is playing: a full-screen ad there would cover the field.
+bool isMidPlay(flow::GameState s) {
+    using flow::GameState;
+    return s == GameState::Playing || s == GameState::Highscore || s == GameState::OutOfMoves ||
+           s == GameState::WinProccess || s == GameState::WaitForTarget2;
+}
+
 bool readAdsEvents(const json& v, std::vector<AdItem>& out, std::string& error) {
     if (!v.is_array()) {
         error = "expected an array of ad entries";
@@ -176,6 +183,11 @@ bool readAdsEvents(const json& v, std::vector<AdItem>& out, std::string& error) 
         }
         if (!e.contains("gameEvent")) {
             error = at + ": needs a gameEvent";
+            return false;
+        }
+        if (isMidPlay(item.gameEvent)) {
+            error = at + ".gameEvent: " + std::string(flow::gameStateName(item.gameEvent)) +
+                    " is in the middle of play; interstitials show only between plays";
             return false;
         }
         entries.push_back(item);
@@ -230,6 +242,10 @@ const std::map<std::string, Reader, std::less<>>& readers() {
         {"admobUIDIOS", member(&LevelEditorBase::admobUIDIOS, readString)},
         {"admobRewardedUIDAndroid", member(&LevelEditorBase::admobRewardedUIDAndroid, readString)},
         {"admobRewardedUIDIOS", member(&LevelEditorBase::admobRewardedUIDIOS, readString)},
+        {"adLoadSeconds", member(&LevelEditorBase::adLoadSeconds, readFloat)},
+        {"interstitialCloseDelay", member(&LevelEditorBase::interstitialCloseDelay, readFloat)},
+        {"rewardedVideoSeconds", member(&LevelEditorBase::rewardedVideoSeconds, readFloat)},
+        {"rewardedVideoGems", member(&LevelEditorBase::rewardedVideoGems, readInt)},
         {"androidSharingPath", member(&LevelEditorBase::androidSharingPath, readString)},
         {"iosSharingPath", member(&LevelEditorBase::iosSharingPath, readString)},
         {"adsEvents", [](const json& v, LevelEditorBase& s, std::string& e) { return readAdsEvents(v, s.adsEvents, e); }},

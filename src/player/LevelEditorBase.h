@@ -75,6 +75,12 @@ public:
     std::string admobUIDIOS;
     std::string admobRewardedUIDAndroid;
     std::string admobRewardedUIDIOS;  // not used
+    // The in-house ad layer: seconds an ad takes to load, before an interstitial can be closed,
+    // and of a rewarded video.
+    float adLoadSeconds = 0.6f;
+    float interstitialCloseDelay = 2.0f;
+    float rewardedVideoSeconds = 10.0f;
+    int rewardedVideoGems = 6;  // what a video in the gem shop gives
 
     // ---- Sharing ----
     std::string androidSharingPath;

@@ -1,6 +1,6 @@
 #pragma once
 // The vocabulary of usage events: types and actions as the statistics server knows them. The ad
-// layer adds its rewarded-video actions to AdEnv when it lands.
+// layer's actions are in AdEnv.
 
 namespace services::StatisticConstant {
 
@@ -35,6 +35,15 @@ inline constexpr const char* ACTION_CLICK_BLUE_SUPER_BALL = "click_blue_super_ba
 namespace AdEnv {
 inline constexpr const char* TYPE = "ad_env";
 inline constexpr const char* ACTION_SHOW_LEVEL_END = "show_level_end_insert";
+// Rewarded videos, by purpose: shown, paid out, closed after / before the reward, clicked.
+inline constexpr const char* ACTIONS_NEXT_BALL[] = {"get_next_ball_show", "get_next_ball_reward", "get_next_ball_close",
+                                                    "get_next_ball_close_before", "get_next_ball_click"};
+inline constexpr const char* ACTIONS_SMART_BALL[] = {"get_smart_ball_show", "get_smart_ball_reward", "get_smart_ball_close",
+                                                     "get_smart_ball_close_before", "get_smart_ball_click"};
+inline constexpr const char* ACTIONS_LONG_BALL[] = {"get_long_path_show", "get_long_ball_reward", "get_long_ball_close",
+                                                    "get_long_ball_close_before", "get_long_ball_click"};
+inline constexpr const char* ACTIONS_MORE_BALL[] = {"get_more_ball_show", "get_more_ball_reward", "get_more_ball_close",
+                                                    "get_more_ball_close_before", "get_more_ball_click"};
 }  // namespace AdEnv
 
 }  // namespace services::StatisticConstant

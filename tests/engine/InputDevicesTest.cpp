@@ -587,3 +587,49 @@ TEST_F(InputDevices, OneDeviceHoldsThePointerAtATime) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Minimising the window, or the system sending the game to the background, is the pause;
+// restoring it (or coming back) the resume: one pause and one resume however many signals come.
+TEST_F(InputDevices, MinimisingPausesAndRestoringResumes) {
+    auto window = [](Uint8 what) {
+        return [what] {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = what;
+            SDL_PushEvent(&e);
+        };
+    };
+    auto app = [](Uint32 type) {
+        return [type] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> push;
+        std::vector<LifecycleEvent> want;
+    };
+    const Case cases[] = {
+        {"minimised", window(SDL_WINDOWEVENT_MINIMIZED), {LifecycleEvent::Paused}},
+        {"to the background as well", app(SDL_APP_WILLENTERBACKGROUND), {}},
+        {"restored", window(SDL_WINDOWEVENT_RESTORED), {LifecycleEvent::Resumed}},
+        {"restored again", window(SDL_WINDOWEVENT_RESTORED), {}},
+        {"to the background", app(SDL_APP_WILLENTERBACKGROUND), {LifecycleEvent::Paused}},
+        {"back", app(SDL_APP_DIDENTERFOREGROUND), {LifecycleEvent::Resumed}},
+    };
+    for (const Case& c : cases) {
+        frame(c.push);
+        std::vector<LifecycleEvent> got;
+        for (LifecycleEvent e : display.takeLifecycleEvents())
+            if (e == LifecycleEvent::Paused || e == LifecycleEvent::Resumed) got.push_back(e);
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace engine

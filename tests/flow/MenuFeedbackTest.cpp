@@ -116,6 +116,8 @@ TEST_F(MenuFeedbackTest, EveryButtonOfEveryPanelClicksAndDips) {
                 eng_->runUntil([] { return false; }, 0.5f);
                 EXPECT_EQ(out_.count("swish_0"), 1) << panelName;
                 auto* b = findBelow(panel, button)->getComponent<engine::Button>();
+                // The video choice shows only with the ad controller, which this engine has not.
+                if (button == "WatchVideo" && !b->isActiveAndEnabled()) continue;
                 ASSERT_TRUE(b->isActiveAndEnabled()) << panelName << "/" << button;
                 out_.played.clear();
                 b->press();

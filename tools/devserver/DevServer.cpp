@@ -49,6 +49,7 @@ std::string DevServer::servicesJson() const {
 void addStandardHandlers(DevServer& server, const Options& options) {
     server.add(makeRemoteConfigHandler(options));
     server.add(makeStatisticsHandler(options));
+    server.add(makeAdCardsHandler(options));
 }
 
 std::string maskDeviceId(const std::string& query) {

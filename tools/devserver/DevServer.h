@@ -8,6 +8,7 @@
 //   GET /remote-config.json   the remote configuration document (RemoteConfigHandler.cpp)
 //   GET /glimmerpop?...       the statistics beacon; every request is appended to a log
 //                             (StatisticsHandler.cpp)
+//   GET /ads/card?format=...  an ad card (AdCardsHandler.cpp)
 
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,7 @@ struct Options {
     int port = 0;                                // 0: any free port
     std::filesystem::path remoteConfigFile;      // empty: the built-in sample document
     std::filesystem::path statisticsLog;         // empty: statistics lines go to stdout
+    int adsNoFill = 0;                           // card requests answered "no fill" (-1: all)
 };
 
 // One service of the development server.
@@ -44,6 +46,7 @@ public:
 
 std::unique_ptr<Handler> makeRemoteConfigHandler(const Options& options);
 std::unique_ptr<Handler> makeStatisticsHandler(const Options& options);
+std::unique_ptr<Handler> makeAdCardsHandler(const Options& options);
 
 class DevServer {
 public:

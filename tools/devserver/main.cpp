@@ -1,4 +1,5 @@
 // devserver [--port N] [--remote-config FILE] [--statistics-log FILE] [--services-file FILE]
+//           [--ads-no-fill N]
 // Serves on 127.0.0.1 until interrupted. --services-file writes a services file for the game
 // (glimmer-pop --config FILE) that points at this server.
 
@@ -14,7 +15,8 @@ namespace {
 
 int usage(int status) {
     (status == 0 ? std::cout : std::cerr)
-        << "usage: devserver [--port N] [--remote-config FILE] [--statistics-log FILE] [--services-file FILE]\n";
+        << "usage: devserver [--port N] [--remote-config FILE] [--statistics-log FILE] [--services-file FILE] [--ads-no-fill N]\n"
+        << "  --ads-no-fill N   answer the first N ad-card requests with \"no fill\" (-1: all)\n";
     return status;
 }
 
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
             options.remoteConfigFile = v;
         } else if (a == "--statistics-log") {
             options.statisticsLog = v;
+        } else if (a == "--ads-no-fill") {
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), options.adsNoFill);
+            if (ec != std::errc() || p != v.data() + v.size() || options.adsNoFill < -1) return usage(2);
         } else if (a == "--services-file") {
             servicesFile = v;
         } else {
