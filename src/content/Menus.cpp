@@ -550,10 +550,10 @@ GameObject* buildBoostShop(World& world, GameObject* canvas) {
     shop->buyBoostOnlyBtn = buyButton("BuyBoostOnly", {0, 80}, 560);
     shop->priceBoostOnly = shop->buyBoostOnlyBtn->findChild("Price")->findChild("PriceBoostOnly")->getComponent<engine::Text>();
     // With too few gems and a video on offer: buy on the left, the video on the right.
-    shop->buyBoostBtn = buyButton("BuyBoost", {-200, 80}, 440);
+    shop->buyBoostBtn = buyButton("BuyBoost", {-165, 80}, 430);
     shop->price = shop->buyBoostBtn->findChild("Price")->findChild("PriceBoost")->getComponent<engine::Text>();
-    engine::Button* video = button(world, "RewardedVideo", p.window, "button_blue", {0.5f, 0}, {300, 150}, {240, 80},
-                                   {}, shop, true);
+    engine::Button* video = button(world, "BoostVideo", p.window, "button_blue", {0.5f, 0}, {280, 150}, {230, 80},
+                                   [shop] { shop->ShowRewardedVedio(); }, shop, true);
     shop->rewardBtn = &video->gameObject();
     shop->rewardVideoImage = &image(world, "Video", shop->rewardBtn.get(), "icon_video", {0.5f, 0.5f}, {100, 100}, {0, 4})
                                   ->gameObject();

@@ -1,5 +1,8 @@
 #include "player/BoostShop.h"
 
+#include "ads/AdSdk.h"
+#include "ads/AdsEvents.h"
+
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -8,6 +11,7 @@
 #include "flow/MenuEconomy.h"
 #include "flow/MenuManager.h"
 #include "services/FirebaseManager.h"
+#include "util/Loom.h"
 
 namespace player {
 
@@ -46,15 +50,57 @@ void BoostShop::SetBoost(field::BoostType type, BuySuccess callback) {
     chooseButtons();
 }
 
-void BoostShop::onEnable() { chooseButtons(); }
+void BoostShop::onEnable() {
+    listenToVideo();
+    chooseButtons();
+}
+
+void BoostShop::onDisable() { stopListening(); }
+
+void BoostShop::onDestroy() { stopListening(); }
+
+void BoostShop::listenToVideo() {
+    stopListening();
+    ads::RewardBasedVideoAd& video = ads::AdSdk::Instance().RewardBasedVideo();
+    std::weak_ptr<int> token = alive_;
+    // Raised on the ad layer's thread: nothing is touched before the main thread runs it.
+    rewardedListener_ = video.OnAdRewarded.add([this, token] {
+        util::Loom::QueueOnMainThread([this, token] {
+            if (!token.expired()) RewardedBoost();
+        });
+    });
+    loadedListener_ = video.OnAdLoaded.add([this, token] {
+        util::Loom::QueueOnMainThread([this, token] {
+            if (!token.expired()) showVideoPictures(true);
+        });
+    });
+    closedListener_ = video.OnAdClosed.add([this, token] {
+        util::Loom::QueueOnMainThread([this, token] {
+            if (!token.expired()) showVideoPictures(false);
+        });
+    });
+}
+
+void BoostShop::stopListening() {
+    ads::RewardBasedVideoAd& video = ads::AdSdk::Instance().RewardBasedVideo();
+    if (rewardedListener_ >= 0) video.OnAdRewarded.remove(rewardedListener_);
+    if (loadedListener_ >= 0) video.OnAdLoaded.remove(loadedListener_);
+    if (closedListener_ >= 0) video.OnAdClosed.remove(closedListener_);
+    rewardedListener_ = loadedListener_ = closedListener_ = -1;
+}
+
+void BoostShop::showVideoPictures(bool loaded) {
+    show(rewardLoadingImage, !loaded);
+    show(rewardVideoImage, loaded);
+}
 
 void BoostShop::chooseButtons() {
-    // A rewarded video is never offered here: the game has no ad layer to play one.
-    constexpr bool rewardedVideoOffered = false;
-    if (flow::economy::gems() < priceOf(boostType) && rewardedVideoOffered) {
+    ads::AdsEvents* adsLayer = ads::AdsEvents::THIS;
+    if (adsLayer && flow::economy::gems() < priceOf(boostType) && adsLayer->IsRewardRestTimeUp()) {
         show(buyBoostBtn, true);
         show(rewardBtn, true);
         show(buyBoostOnlyBtn, false);
+        showVideoPictures(adsLayer->IsRewardLoaded());
         return;
     }
     show(buyBoostOnlyBtn, true);
@@ -74,6 +120,21 @@ void BoostShop::BuyBoost() {
     }
     // The callback may open the notice; the panel closes after it.
     if (BuySuccess done = buySuccess) done(cost, false);
+    if (auto* m = getComponent<flow::AnimationManager>()) m->CloseMenu();
+}
+
+void BoostShop::ShowRewardedVedio() {
+    ads::AdsEvents* adsLayer = ads::AdsEvents::THIS;
+    if (!adsLayer) return;
+    // Without a loaded video nothing is shown, so nothing will be granted.
+    askedForVideo_ = adsLayer->IsRewardLoaded();
+    adsLayer->ShowRewardVedio(boostType);
+}
+
+void BoostShop::RewardedBoost() {
+    if (!askedForVideo_) return;
+    askedForVideo_ = false;
+    if (BuySuccess done = buySuccess) done(priceOf(boostType), true);
     if (auto* m = getComponent<flow::AnimationManager>()) m->CloseMenu();
 }
 

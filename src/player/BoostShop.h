@@ -5,11 +5,15 @@
 // the gem shop (reason BuyBoost) and keeps this panel open; buying with enough hands the price to
 // the boost button's callback and closes the panel.
 //
-// The rewarded-video offer (rewardBtn and its two pictures) is shown only while a rewarded video
-// can be offered; without an ad layer it never can, so only buyBoostOnlyBtn shows.
+// Short of gems, and with the rewarded-video cooldown over, the panel also offers a video
+// (rewardBtn, with its "loading" or "ready" picture): a video watched to its end grants the boost
+// with no gems spent and no purchase reported. The ad layer reports a paid-out video on its own
+// thread; the grant is queued onto the main thread, and only when this panel asked for the video
+// (another offer's video, e.g. the gem shop's opened over this panel, grants nothing here).
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Component.h"
@@ -52,6 +56,10 @@ public:
     // Shows the panel for `type`; `callback` runs when the boost is obtained.
     void SetBoost(field::BoostType type, BuySuccess callback);
     void BuyBoost();
+    // Bound to rewardBtn: asks the ad layer for a rewarded video for the boost on display.
+    void ShowRewardedVedio();
+    // Grants the boost after a watched video (main thread).
+    void RewardedBoost();
 
     int priceOf(field::BoostType type) const { return prices[static_cast<std::size_t>(type)]; }
 
@@ -60,9 +68,19 @@ public:
 
 protected:
     void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
 
 private:
     void chooseButtons();
+    void showVideoPictures(bool loaded);
+    void listenToVideo();
+    void stopListening();
+
+    bool askedForVideo_ = false;
+    int rewardedListener_ = -1, loadedListener_ = -1, closedListener_ = -1;
+    // Checked by work queued from the ad layer's thread: this panel still exists.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace player
