@@ -59,5 +59,19 @@ TEST_F(SettleTest, AFiredBallStoppedAwayFromTheFieldIsNoPartOfIt) {
     EXPECT_FALSE(ms.onlyCentreBallLeft());
 }
 
+TEST_F(SettleTest, AShotStoppedWhereNoCellIsNearIsLostAndPlayGoesOn) {
+    // A ball that flew past a round field stops at the top of the screen, far from any cell.
+    play("MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 100/200/300\n" +
+         testing::gridRows(4, [](int r, int c) { return r == 0 && c == 0 ? 9 : 1 + (r + c) % 3; }));
+    Ball* shot = catapultBall();
+    const engine::Handle<Ball> flying(shot);
+    shoot({0.5f, 2.0f});
+    ASSERT_EQ(flow::GameEvent::GameStatus(), GameState::BlockedGame);
+    shot->gameObject().setParent(nullptr, true);
+    shot->gameObject().setPosition({0, 11, 0});
+    ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == GameState::Playing; }, 10));
+    EXPECT_TRUE(!flying || flying->Destroyed());
+}
+
 }  // namespace
 }  // namespace field
