@@ -38,6 +38,8 @@ public:
     static constexpr int kMeshLayer = 10;      // "Mesh": cell colliders
     static constexpr int kFallingLayer = 13;   // falling balls
     static constexpr int kNewBallLayer = 17;   // "NewBall": launcher balls
+    // How far (world units) a stopped shot looks for a free cell before it is lost.
+    static constexpr float kCellSearchGiveUp = 3.0f;
     static void registerLayers(engine::Physics& physics);
 
     // The plain ball object: sprite, box and circle colliders, this component; tag "Ball".

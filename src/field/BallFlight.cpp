@@ -344,6 +344,12 @@ engine::Task Ball::pullToMesh(engine::Handle<engine::GameObject> otherBall, std:
             // The ball stopped away from the cells opened for its aim (it met another ball on the
             // way): open them all, or it would search for ever.
             if (findMesh && radius > 0.7f && ms && ms->creatorBall) ms->creatorBall->EnableGridColliders();
+            // No free cell anywhere near (a ball that flew past a round field and stopped at the top
+            // of the screen): the shot is lost, or the search would hold the game for good.
+            if (findMesh && radius > kCellSearchGiveUp) {
+                LoseShot();
+                co_return;
+            }
             co_await engine::physicsStep();
         }
     }

@@ -99,8 +99,11 @@ void mainscript::onDestroy() {
 bool mainscript::onlyCentreBallLeft() const {
     engine::GameObject* container = world().find("-Ball");
     if (!container) return false;
+    // Only the balls resting on the field count: a fired ball that came to a stop away from it (a
+    // triple shot's side ball past a round field) is no part of it and would keep the cleared
+    // field from being won.
     for (engine::GameObject* child : container->children()) {
-        if (child->isDestroyed() || child->compareTag("centerball")) continue;
+        if (child->isDestroyed() || child->compareTag("centerball") || child->layer() != Ball::kBallLayer) continue;
         if (auto* b = child->getComponent<Ball>(); b && !b->Destroyed()) return false;
     }
     return true;
