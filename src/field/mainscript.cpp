@@ -146,6 +146,11 @@ void mainscript::FrameUpdate() {
     if (built && goal == TargetType::Top && state == GameState::Playing && onlyCentreBallLeft() &&
         LevelData::GetTargetCount() < LevelData::GetTotalTargetCount())
         LevelData::AddTargetCount(LevelData::GetTotalTargetCount() - LevelData::GetTargetCount());
+    // A goal reached on a field with no ball left can earn no more score: the first star is given,
+    // so the level is won instead of spending its moves on an empty field until it is lost.
+    if (built && state == GameState::Playing && !block && stars == 0 && LevelData::CheckTargetComplete(1) &&
+        onlyCentreBallLeft())
+        stars = 1;
     if (built && LevelData::CheckTargetComplete() && (state == GameState::Playing || state == GameState::BlockedGame)) {
         GameEvent::setGameStatus(GameState::WinProccess);
     } else if (built && state == GameState::Playing && !block) {
