@@ -301,7 +301,7 @@ std::array<engine::Handle<GameObject>, 3> starRow(World& world, GameObject* wind
 // ---- panels ------------------------------------------------------------------------------------
 
 GameObject* buildMenuPlay(World& world, GameObject* canvas) {
-    PanelParts p = panel(world, canvas, "MenuPlay", {900, 1140}, {0, 40}, AnimationManager::Motion::Pop);
+    PanelParts p = panel(world, canvas, "MenuPlay", {900, 1260}, {0, 40}, AnimationManager::Motion::Pop);
     auto* play = p.root->addComponent<flow::MenuPlay>();
     play->title = header(world, p.window, "Level");
     closeButton(world, p.window, p.manager);
