@@ -139,17 +139,18 @@ void mainscript::FrameUpdate() {
     const GameState state = GameEvent::GameStatus();
     const TargetType goal = LevelData::GetTarget();
     const bool built = creatorBall && creatorBall->levelLoaded;
-    if (built && goal == TargetType::Round && state == GameState::Playing && onlyCentreBallLeft())
-        LevelData::OnlyCentreBallLeft();
+    // The last shot's effects may still be clearing the field while the out-of-moves banner
+    // shows: what they finish counts toward the goal then too.
+    const bool settled = state == GameState::Playing || state == GameState::OutOfMoves;
+    if (built && goal == TargetType::Round && settled && onlyCentreBallLeft()) LevelData::OnlyCentreBallLeft();
     // A Top field with no ball left has its top row cleared, even when some of its balls went
     // without leaving a star (a flood or a fall that takes the whole field at once).
-    if (built && goal == TargetType::Top && state == GameState::Playing && onlyCentreBallLeft() &&
+    if (built && goal == TargetType::Top && settled && onlyCentreBallLeft() &&
         LevelData::GetTargetCount() < LevelData::GetTotalTargetCount())
         LevelData::AddTargetCount(LevelData::GetTotalTargetCount() - LevelData::GetTargetCount());
     // A goal reached on a field with no ball left can earn no more score: the first star is given,
     // so the level is won instead of spending its moves on an empty field until it is lost.
-    if (built && state == GameState::Playing && !block && stars == 0 && LevelData::CheckTargetComplete(1) &&
-        onlyCentreBallLeft())
+    if (built && settled && !block && stars == 0 && LevelData::CheckTargetComplete(1) && onlyCentreBallLeft())
         stars = 1;
     if (built && LevelData::CheckTargetComplete() && (state == GameState::Playing || state == GameState::BlockedGame)) {
         GameEvent::setGameStatus(GameState::WinProccess);

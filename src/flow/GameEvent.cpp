@@ -183,7 +183,9 @@ engine::Task GameEvent::OutOfMovesSequence() {
     setCanvasChildActive(world(), "OutOfMoves", true);
     co_await engine::seconds(1.5f);
     setCanvasChildActive(world(), "OutOfMoves", false);
-    if (field::LevelData::LimitAmount() <= 0) setStatus(GameState::PreFailed);
+    // The last shot's burn or fall may have completed the goal while the banner showed.
+    if (field::LevelData::CheckTargetComplete()) setStatus(GameState::WinProccess);
+    else if (field::LevelData::LimitAmount() <= 0) setStatus(GameState::PreFailed);
     co_await engine::seconds(0.1f);
 }
 
