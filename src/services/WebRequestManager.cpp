@@ -161,17 +161,17 @@ std::unique_ptr<Picture> decodePicture(const std::string& bytes, std::string& er
 std::unique_ptr<AudioClip> decodeWav(const std::string& bytes, std::string& error) {
     // SDL's own WAV reader (the one the mixer uses for WAV files); it needs no open audio device.
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) {
         error = std::string("not WAV audio: ") + SDL_GetError();
         return nullptr;
     }
     auto clip = std::make_unique<AudioClip>();
-    clip->frequency = spec.freq;
-    clip->channels = spec.channels;
-    clip->bitsPerSample = SDL_AUDIO_BITSIZE(spec.format);
+    clip->frequency = format.freq;
+    clip->channels = format.channels;
+    clip->bitsPerSample = SDL_AUDIO_BITSIZE(format.format);
     clip->samples.assign(buffer, buffer + length);
     SDL_FreeWAV(buffer);
     return clip;
