@@ -10,6 +10,7 @@
 #   6. the gem shop's video: 6 gems and the reward notice.
 # The statistics log of the server is checked. GLIMMER_ADS_OUT keeps screenshots and logs.
 set -uo pipefail
+source "$(dirname "$(readlink -f "$0")")/devserver-lib.sh"
 game=$(readlink -f "$1")
 devserver=$(readlink -f "$2")
 scripts=$(readlink -f "$3")
@@ -18,22 +19,12 @@ work=${GLIMMER_ADS_OUT:-$(mktemp -d)}
 mkdir -p "$work/data" "$work/config"
 export XDG_CONFIG_HOME="$work/config"
 cd "$work"
-rm -rf data/* stats.log services.json services_nofill.json
+rm -rf data/* stats.log services.json services_nofill.json devserver.out
 cat > remote.json <<'JSON'
 {"Interstitial_Interval_Times": 1, "reward_interval_hour": 1, "Prop_Ball_Price": 7, "Five_Ball_Price": 12}
 JSON
-servers=()
-trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null; wait "$s" 2>/dev/null; done' EXIT
-start_server() {  # start_server SERVICES_FILE ARGS...
-  local file=$1
-  shift
-  "$devserver" --remote-config remote.json --statistics-log stats.log --services-file "$file" "$@" >> devserver.out 2>&1 &
-  servers+=($!)
-  for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.05; done
-  [ -s "$file" ] || { echo "the development server did not start"; cat devserver.out; exit 1; }
-}
-start_server services.json
-start_server services_nofill.json --ads-no-fill -1
+start_devserver services.json devserver.out --remote-config remote.json --statistics-log stats.log
+start_devserver services_nofill.json devserver.out --remote-config remote.json --statistics-log stats.log --ads-no-fill -1
 
 run() {  # run NUMBER SERVICES SCRIPT ARGS...
   local n=$1 services=$2 script=$3

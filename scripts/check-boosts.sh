@@ -11,6 +11,7 @@
 # Every purchase with gems must reach the server as a "gold_env" event with the level and the gems
 # left, in the order bought. GLIMMER_BOOSTS_OUT keeps the screenshots and logs in a given folder.
 set -uo pipefail
+source "$(dirname "$(readlink -f "$0")")/devserver-lib.sh"
 game=$(readlink -f "$1")
 devserver=$(readlink -f "$2")
 scripts=$(readlink -f "$3")
@@ -19,15 +20,11 @@ work=${GLIMMER_BOOSTS_OUT:-$(mktemp -d)}
 mkdir -p "$work/config"
 export XDG_CONFIG_HOME="$work/config"
 cd "$work"
-rm -rf stats.log services.json data*
+rm -rf stats.log services.json devserver.out data*
 cat > remote.json <<'JSON'
 {"Interstitial_Interval_Times": 2, "reward_interval_hour": 1, "Prop_Ball_Price": 6, "Five_Ball_Price": 12}
 JSON
-"$devserver" --remote-config remote.json --statistics-log stats.log --services-file services.json > devserver.out 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
-for _ in $(seq 100); do [ -s services.json ] && break; sleep 0.05; done
-[ -s services.json ] || { echo "the development server did not start"; cat devserver.out; exit 1; }
+start_devserver services.json devserver.out --remote-config remote.json --statistics-log stats.log
 
 run() {  # run NUMBER DATA SCRIPT ARGS...
   local n=$1 data=$2 script=$3

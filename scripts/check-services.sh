@@ -7,6 +7,7 @@
 # Every run but the last ends with use_time. The statistics log of the server is checked line by
 # line. GLIMMER_SERVICES_OUT keeps the screenshots, dumps and logs in a given folder.
 set -uo pipefail
+source "$(dirname "$(readlink -f "$0")")/devserver-lib.sh"
 game=$(readlink -f "$1")
 devserver=$(readlink -f "$2")
 scripts=$(readlink -f "$3")
@@ -14,15 +15,11 @@ work=${GLIMMER_SERVICES_OUT:-$(mktemp -d)}
 mkdir -p "$work/data" "$work/config"
 export XDG_CONFIG_HOME="$work/config"
 cd "$work"
-rm -f stats.log services.json
+rm -f stats.log services.json devserver.out
 cat > remote.json <<'JSON'
 {"Interstitial_Interval_Times": 2, "reward_interval_hour": 1, "Prop_Ball_Price": 7, "Five_Ball_Price": 15}
 JSON
-"$devserver" --remote-config remote.json --statistics-log stats.log --services-file services.json > devserver.out 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
-for _ in $(seq 100); do [ -s services.json ] && break; sleep 0.05; done
-[ -s services.json ] || { echo "the development server did not start"; cat devserver.out; exit 1; }
+start_devserver services.json devserver.out --remote-config remote.json --statistics-log stats.log
 
 run() {  # run NUMBER SCRIPT ARGS...
   local n=$1 script=$2

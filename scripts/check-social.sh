@@ -8,6 +8,7 @@
 # answer with a wrong state. No token or code may appear in any log or file in the clear.
 # GLIMMER_SOCIAL_OUT keeps the screenshots, dumps and logs in a given folder.
 set -uo pipefail
+source "$(dirname "$(readlink -f "$0")")/devserver-lib.sh"
 game=$(readlink -f "$1")
 devserver=$(readlink -f "$2")
 scripts=$(readlink -f "$3")
@@ -21,15 +22,10 @@ export XDG_CONFIG_HOME="$work/config"
 export GLIMMER_LOGIN_BROWSER=fetch
 cd "$work"
 rm -f social*.log services*.json devserver*.out run*.txt
-servers=()
-trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null; wait "$s" 2>/dev/null; done' EXIT
 
 start_server() {  # start_server NAME DIALOG
-  "$devserver" --social-dialog "$2" --social-log "social-$1.log" --statistics-log "stats-$1.log" \
-    --services-file "services-$1.json" > "devserver-$1.out" 2>&1 &
-  servers+=($!)
-  for _ in $(seq 100); do [ -s "services-$1.json" ] && break; sleep 0.05; done
-  [ -s "services-$1.json" ] || { echo "the development server ($1) did not start"; cat "devserver-$1.out"; exit 1; }
+  start_devserver "services-$1.json" "devserver-$1.out" --social-dialog "$2" --social-log "social-$1.log" \
+    --statistics-log "stats-$1.log"
 }
 
 run() {  # run NAME CONFIG DATA SCRIPT ARGS...
