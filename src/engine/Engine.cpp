@@ -24,6 +24,7 @@ constexpr std::int64_t kMaxFrameUs = 250000;
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(s_current) {
     s_current = this;
+    registry_ = std::make_unique<Registry>();
     if (!config_.dataDir.empty()) Log::setFile(config_.dataDir / "glimmer-pop.log");
     scheduler_ = std::make_unique<Scheduler>();
     random_ = std::make_unique<Random>(config_.seed);
@@ -40,6 +41,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(s_cu
 
 Engine::~Engine() {
     world_->clear();
+    registry_->releaseOwned();
     scheduler_->stopAll();
     physics_.reset();
     world_.reset();

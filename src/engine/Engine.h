@@ -28,6 +28,7 @@
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
+#include "engine/Registry.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 
@@ -68,6 +69,8 @@ public:
     Resources& resources() { return *resources_; }
     DrawList& drawList() { return *drawList_; }
     Camera& camera() { return camera_; }
+    // The objects the game reaches by type (profile, menu manager, level session, services).
+    Registry& registry() { return *registry_; }
     const EngineConfig& config() const { return config_; }
 
     // Clock. time() and deltaTime() read the physics clock during a physics step.
@@ -109,6 +112,7 @@ private:
     void runPhysicsSteps();
 
     EngineConfig config_;
+    std::unique_ptr<Registry> registry_;  // first in, last out: components leave their slots as they go
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Random> effectsRandom_;
@@ -140,5 +144,11 @@ private:
 // Shorthands for gameplay code.
 inline Engine& engine() { return Engine::current(); }
 inline World& world() { return Engine::current().world(); }
+// The object in T's registry slot of the running engine; nullptr when the slot is empty or no
+// engine runs.
+template <class T>
+T* registered() {
+    return Engine::exists() ? Engine::current().registry().find<T>() : nullptr;
+}
 
 }  // namespace engine

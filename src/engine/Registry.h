@@ -1,0 +1,109 @@
+#pragma once
+// One typed slot per class for the objects the whole game reaches: the player's profile, the menu
+// manager, the sound bank, the level session of the scene in play, the services. A component puts
+// itself in its slot while it lives (`Registry::Entry` or `set`/`clear`), a long-lived object is
+// handed over to be owned (`own`). The registry belongs to the engine, so every engine — every test,
+// every headless run — starts with empty slots and no state carries over from a previous one.
+
+#include <cassert>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+
+namespace engine {
+
+class Registry {
+public:
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+    ~Registry() { releaseOwned(); }
+
+    // The object in T's slot, or nullptr.
+    template <class T>
+    T* find() const {
+        const auto it = slots_.find(std::type_index(typeid(T)));
+        return it == slots_.end() ? nullptr : static_cast<T*>(it->second.object);
+    }
+
+    // The object in T's slot; the slot must be filled.
+    template <class T>
+    T& get() const {
+        T* object = find<T>();
+        assert(object && "registry slot is empty");
+        return *object;
+    }
+
+    // Puts `object` in T's slot (not owned), replacing whatever was there.
+    template <class T>
+    void set(T* object) {
+        Slot& slot = slots_[std::type_index(typeid(T))];
+        slot.owned.reset();
+        slot.object = object;
+    }
+
+    // Empties T's slot if it still holds `object` (a newer one may have replaced it).
+    template <class T>
+    void clear(const T* object) {
+        const auto it = slots_.find(std::type_index(typeid(T)));
+        if (it != slots_.end() && it->second.object == object && !it->second.owned) slots_.erase(it);
+    }
+
+    // Takes ownership of `object` and puts it in T's slot; it lives until replaced or the engine goes.
+    template <class T>
+    T& own(std::unique_ptr<T> object) {
+        T* raw = object.get();
+        Slot& slot = slots_[std::type_index(typeid(T))];
+        slot.owned = std::shared_ptr<void>(std::move(object));
+        slot.object = raw;
+        return *raw;
+    }
+
+    // The owned object in T's slot, made with `make()` the first time it is asked for.
+    template <class T, class Make>
+    T& ownOnce(Make&& make) {
+        if (T* existing = find<T>()) return *existing;
+        return own<T>(make());
+    }
+
+    // Destroys the owned objects (the engine calls this before it takes its parts down, so an owned
+    // object may still use the preference store while it goes).
+    void releaseOwned() {
+        for (auto it = slots_.begin(); it != slots_.end();) {
+            if (it->second.owned) {
+                std::shared_ptr<void> owned = std::move(it->second.owned);
+                it = slots_.erase(it);
+                owned.reset();
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Keeps a component in T's slot for as long as the entry lives: a member of the component,
+    // so the slot empties itself when the component goes.
+    template <class T>
+    class Entry {
+    public:
+        Entry(Registry& registry, T* object) : registry_(&registry), object_(object) { registry.set<T>(object); }
+        ~Entry() {
+            if (registry_) registry_->clear<T>(object_);
+        }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+
+    private:
+        Registry* registry_;
+        T* object_;
+    };
+
+private:
+    struct Slot {
+        void* object = nullptr;
+        std::shared_ptr<void> owned;
+    };
+    std::unordered_map<std::type_index, Slot> slots_;
+};
+
+}  // namespace engine
