@@ -707,8 +707,8 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
 void addMenuSnapshotFields(engine::Snapshot& snapshot) {
     snapshot.setField("boosts", []() -> std::optional<engine::Json> {
         engine::Json b = engine::Json::object();
-        b["AimBoost"] = player::BoostVariables::AimBoost;
-        b["ExtraSwitchBallsBoost"] = player::BoostVariables::ExtraSwitchBallsBoost;
+        b["AimBoost"] = player::BoostVariables::current().AimBoost;
+        b["ExtraSwitchBallsBoost"] = player::BoostVariables::current().ExtraSwitchBallsBoost;
         const flow::MenuManager* manager = flow::MenuManager::Instance;
         const GameObject* panel = manager ? manager->MenuBoostShop.get() : nullptr;
         if (const auto* shop = panel ? panel->getComponent<player::BoostShop>() : nullptr) {

@@ -147,7 +147,7 @@ TEST(LevelsMapTest, ClearingAllProgressLocksEverythingButLevelOne) {
         for (int n = 1; n <= 5; ++n) p.setInt(flow::starsKey(n), 2);
     });
     EXPECT_EQ(LevelsMap::_instance->CharacterLevel.get(), r.level(6));
-    EXPECT_EQ(player::InitScript::Instance->GetLatestReachedLevel(), 6);
+    EXPECT_EQ(player::InitScript::Instance()->GetLatestReachedLevel(), 6);
     LevelsMap::ClearAllProgress();
     for (int n = 1; n <= 10; ++n) EXPECT_FALSE(r.eng.prefs().hasKey(flow::starsKey(n))) << n;
     EXPECT_EQ(LevelsMap::_instance->CharacterLevel.get(), r.level(1));
