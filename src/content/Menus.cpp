@@ -450,7 +450,7 @@ GameObject* buildCurrencyShop(World& world, GameObject* canvas) {
     }
     GameObject* note = &body(world, "Note", p.window, "Gems can also be won with rewarded videos now and then.", 34,
                              {0.5f, 0}, {760, 100}, {0, 60}, kSoftInk)->gameObject();
-    const int gems = player::LevelEditorBase::THIS ? player::LevelEditorBase::THIS->rewardedVideoGems : 6;
+    const int gems = player::LevelEditorBase::THIS() ? player::LevelEditorBase::THIS()->rewardedVideoGems : 6;
     videoChoice(world, p.root, p.window, "Video: +" + std::to_string(gems) + " gems", {0, 40}, note,
                 [gems](ads::RewardedVideo* offer) { offer->GetCoins(gems); });
     return p.root;

@@ -47,9 +47,9 @@ void Counter::update() {
         if (player::InitScript* profile = player::InitScript::Instance()) text->setText(std::to_string(profile->GetLife()));
     if (name == "Gems") text->setText(std::to_string(player::PlayerProfile::current().Gems()));
     if (name == "PriceRefill")
-        if (const auto& s = player::LevelEditorBase::THIS) text->setText(std::to_string(s->CostIfRefill));
+        if (const auto& s = player::LevelEditorBase::THIS()) text->setText(std::to_string(s->CostIfRefill));
     if (name == "FailedExtraMoves")
-        if (const auto& s = player::LevelEditorBase::THIS) text->setText("+" + std::to_string(s->ExtraFailedMoves));
+        if (const auto& s = player::LevelEditorBase::THIS()) text->setText("+" + std::to_string(s->ExtraFailedMoves));
 }
 
 void Counter::updateMoves() {

@@ -18,7 +18,7 @@ namespace {
 using player::InitScript;
 using player::PlayerProfile;
 
-const player::LevelEditorBase* settings() { return player::LevelEditorBase::THIS.get(); }
+const player::LevelEditorBase* settings() { return player::LevelEditorBase::THIS(); }
 
 }  // namespace
 

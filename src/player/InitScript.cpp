@@ -37,10 +37,10 @@ flow::MusicPlayer* sceneMusic(engine::World& world) {
 void InitScript::awake() {
     engine::engine().registry().set<InitScript>(this);
     // The settings object, once per run.
-    if (!LevelEditorBase::THIS) LevelEditorBase::Create(services::FirebaseManager::Instance()->fiveBallPrice);
+    if (!LevelEditorBase::THIS()) LevelEditorBase::Create(services::FirebaseManager::Instance()->fiveBallPrice);
     // Tuning from the settings, read first: the cap and the refill period bound the stored values.
     PlayerProfile& profile = PlayerProfile::current();
-    if (LevelEditorBase* settings = LevelEditorBase::THIS.get()) {
+    if (LevelEditorBase* settings = LevelEditorBase::THIS()) {
         profile.SetCapOfLife(settings->CapOfLife);
         TotalTimeForRestLifeHours = settings->TotalTimeForRestLifeHours;
         TotalTimeForRestLifeMin = settings->TotalTimeForRestLifeMin;
@@ -52,7 +52,7 @@ void InitScript::awake() {
     ForgetAMissingLevel();
     // The first launch starts a fresh profile with music and sound on.
     if (prefs().getInt("Lauched") == 0) {
-        profile.StartFresh(LevelEditorBase::THIS ? LevelEditorBase::THIS->FirstGems : 20);
+        profile.StartFresh(LevelEditorBase::THIS() ? LevelEditorBase::THIS()->FirstGems : 20);
         prefs().setInt("Lauched", 1);
         prefs().setFloat("Music", 1.0f);
         prefs().setInt("Sound", 1);

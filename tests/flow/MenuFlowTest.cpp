@@ -103,7 +103,7 @@ TEST_F(MenuFlowTest, ContinueForGemsSpendsThePriceOrOpensTheGemShop) {
         int gemsAfter;
     };
     // The continue price is the settings' FailedCost (12 unless the remote value says otherwise).
-    const int price = player::LevelEditorBase::THIS ? player::LevelEditorBase::THIS->FailedCost : 12;
+    const int price = player::LevelEditorBase::THIS() ? player::LevelEditorBase::THIS()->FailedCost : 12;
     const Case cases[] = {{price + 8, true, 8}, {price, true, 0}, {price - 1, false, price - 1}};
     for (const Case& c : cases) {
         reachContinueOffer();
@@ -113,7 +113,7 @@ TEST_F(MenuFlowTest, ContinueForGemsSpendsThePriceOrOpensTheGemShop) {
         EXPECT_EQ(PlayerProfile::current().Gems(), c.gemsAfter) << c.gems;
         EXPECT_EQ(eng_.prefs().getInt("Gems"), c.continues ? c.gemsAfter : eng_.prefs().getInt("Gems")) << c.gems;
         if (c.continues) {
-            const int extra = player::LevelEditorBase::THIS->ExtraFailedMoves;
+            const int extra = player::LevelEditorBase::THIS()->ExtraFailedMoves;
             EXPECT_EQ(field::LevelData::LimitAmount(), movesBefore + static_cast<float>(extra));
             EXPECT_EQ(GameEvent::GameStatus(), GameState::WaitAfterClose);
             run(0.9f);
@@ -155,7 +155,7 @@ TEST_F(MenuFlowTest, DecliningTheContinueFailsTheLevelShowsTheFailureMenuAndSpen
 
 TEST_F(MenuFlowTest, RefillForGemsRestoresEveryLifeOrOpensTheGemShop) {
     open("map");
-    const int price = player::LevelEditorBase::THIS->CostIfRefill;
+    const int price = player::LevelEditorBase::THIS()->CostIfRefill;
     struct Case {
         int gems;
         bool buys;

@@ -29,10 +29,10 @@ TEST(InitScriptTest, FirstLaunchGivesTheSettingsLivesAndGemsWithSoundAndMusicOn)
     engine::Engine eng(config());
     auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
     ASSERT_EQ(InitScript::Instance(), profile);
-    ASSERT_TRUE(LevelEditorBase::THIS);
+    ASSERT_TRUE(LevelEditorBase::THIS());
     auto& prefs = eng.prefs();
-    EXPECT_EQ(PlayerProfile::current().Lifes(), LevelEditorBase::THIS->CapOfLife);
-    EXPECT_EQ(PlayerProfile::current().Gems(), LevelEditorBase::THIS->FirstGems);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), LevelEditorBase::THIS()->CapOfLife);
+    EXPECT_EQ(PlayerProfile::current().Gems(), LevelEditorBase::THIS()->FirstGems);
     EXPECT_EQ(prefs.getInt("Lifes"), PlayerProfile::current().Lifes());
     EXPECT_EQ(prefs.getInt("Gems"), PlayerProfile::current().Gems());
     EXPECT_EQ(prefs.getInt("Lauched"), 1);
