@@ -483,7 +483,7 @@ void addMapSnapshotFields(engine::Snapshot& snapshot, World& world) {
         return p;
     });
     snapshot.setField("map", [&world]() -> std::optional<engine::Json> {
-        map::LevelsMap* m = map::LevelsMap::_instance;
+        map::LevelsMap* m = map::LevelsMap::_instance();
         if (!m || world.sceneName() != "map") return std::nullopt;
         engine::PreferenceStore& prefs = world.engine().prefs();
         engine::Json levels = engine::Json::array();

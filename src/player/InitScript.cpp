@@ -78,7 +78,7 @@ void InitScript::ForgetAMissingLevel() {
 }
 
 void InitScript::onEnable() {
-    levelSelectedListener_ = map::LevelsMap::LevelSelected.addListener(
+    levelSelectedListener_ = map::LevelsMap::LevelSelected().addListener(
         [this](map::LevelsMap* sender, map::LevelReachedEventArgs e) { OnLevelClicked(sender, e); }, this);
 }
 
@@ -104,7 +104,7 @@ void InitScript::onApplicationQuit() {
 void InitScript::SaveOnPause() { PlayerProfile::current().SaveOnPause(); }
 
 void InitScript::SaveOnDisable() {
-    if (levelSelectedListener_) map::LevelsMap::LevelSelected.removeListener(levelSelectedListener_);
+    if (levelSelectedListener_) map::LevelsMap::LevelSelected().removeListener(levelSelectedListener_);
     levelSelectedListener_ = 0;
     PlayerProfile::current().SaveOnDisable(world().sceneName() != "game");
 }
