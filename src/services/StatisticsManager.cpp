@@ -26,7 +26,7 @@ bool reserved(unsigned char c) {
 }
 
 std::string flavor() {
-    if (GameConfig* c = GameConfig::THIS) return c->flavor;
+    if (GameConfig* c = GameConfig::THIS()) return c->flavor;
     return GameConfig::runServices().channel;
 }
 
