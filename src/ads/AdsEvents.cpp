@@ -167,7 +167,7 @@ void AdsEvents::onInterstitialClosed() {
 }
 
 void AdsEvents::CheckAdsEvents(flow::GameState state) {
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!settings) return;
     for (const player::AdItem& entry : settings->adsEvents) {
         Log::info("AdsEvents: CheckAdsEvents 游戏状态 " + std::string(flow::gameStateName(state)));

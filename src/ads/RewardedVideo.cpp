@@ -131,7 +131,7 @@ void RewardedVideo::ShowRewardedAds() {
 
 void RewardedVideo::GetCoins(int addCoins) {
     showRewardNotice(0);
-    if (player::InitScript* profile = player::InitScript::Instance) profile->AddGems(addCoins);
+    if (player::InitScript* profile = player::InitScript::Instance()) profile->AddGems(addCoins);
     closePanel(panelOf(&flow::MenuManager::MenuCurrencyShop));
 }
 

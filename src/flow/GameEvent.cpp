@@ -133,10 +133,10 @@ void GameEvent::setStatus(GameState s) {
                 startCoroutine(OutOfMovesSequence());
                 break;
             case GameState::GameOver:
-                player::BoostVariables::ResetBoosts();
+                player::BoostVariables::current().ResetBoosts();
                 break;
             case GameState::WinProccess:
-                player::BoostVariables::ResetBoosts();
+                player::BoostVariables::current().ResetBoosts();
                 if (!winStarted) {
                     // The result is stored before anything else happens: the bonus that follows
                     // takes seconds, and a win must not depend on sitting through it.
@@ -194,7 +194,7 @@ engine::Task GameEvent::WinSequence() {
     // 1. A life for the win; the banner; the winning sound.
     winStarted = true;
     winSequenceRunning_ = true;
-    if (player::InitScript::Instance) player::InitScript::Instance->AddLife(1);
+    if (player::InitScript::Instance()) player::InitScript::Instance()->AddLife(1);
     setCanvasChildActive(w, "LevelCleared", true);
     if (engine::GameObject* music = w.find("Music")) music->setActive(false);
     playSound([](SoundBase& b) -> const SoundClip& { return b.winSound; });
