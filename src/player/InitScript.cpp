@@ -66,7 +66,7 @@ void InitScript::awake() {
     }
     // 6. Volumes.
     if (flow::MusicPlayer* music = sceneMusic(world())) music->setVolume(savedFloat(prefs(), "Music", 0, 0, 1));
-    if (flow::SoundBase* bank = flow::SoundBase::Instance)
+    if (flow::SoundBase* bank = flow::SoundBase::Instance())
         bank->setVolume(static_cast<float>(savedInt(prefs(), "Sound", 0, 0, 1)));
     // The display paces frames to its refresh (60 a second on the virtual clock), so there is no
     // frame rate to set here.
@@ -176,7 +176,7 @@ void InitScript::AddGems(int n) {
 }
 
 void InitScript::SpendGems(int n) {
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->coins);
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->coins);
     Gems -= n;
     prefs().setInt("Gems", Gems);
     prefs().flush();
