@@ -64,7 +64,7 @@ void Counter::updateMoves() {
     // The pulse paces the alert sound: one per pulse.
     if (!anim || anim->playingOneShot()) return;
     anim->play(kAlertState);
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->alert);
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->alert);
 }
 
 }  // namespace field

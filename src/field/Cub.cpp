@@ -78,7 +78,7 @@ Cub* Cub::SpawnFor(const Ball& ball) {
 }
 
 void Cub::start() {
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) {
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) {
         bank->PlayOneShot(bank->pops);
         if (!bank->baby.empty())
             bank->PlayOneShot(bank->baby, world().engine().effectsRandom().range(0, static_cast<int>(bank->baby.size())));

@@ -63,7 +63,7 @@ protected:
     void run(float seconds) {
         eng_.runUntil([] { return false; }, seconds);
     }
-    MenuManager& menus() { return *MenuManager::Instance; }
+    MenuManager& menus() { return *MenuManager::Instance(); }
     // The button of that name on a panel.
     void press(engine::GameObject* panel, const std::string& button) {
         ASSERT_NE(panel, nullptr);
