@@ -121,9 +121,12 @@ bool Ball::checkNearestBall(std::vector<Ball*>& b) {
     if (!ms) return true;
     engine::GameObject* top = ms->TopBorder.get();
     const float topY = top ? top->position().y : 1000.0f;
-    // A round field turns about its centre ball and hangs from it; other fields hang from the top.
+    // A round field turns about its centre ball and hangs from it; other fields hang from the top
+    // row, whose centres sit 0.5 below the border. The reach goes halfway to the next row, so a
+    // scroll's rounding cannot drop the top row.
+    constexpr float kHeldFromTopReach = 0.5f + creatorBall::kSpacingY / 2;
     const bool held = LevelData::GetTarget() == TargetType::Round ? touchesCentreBall()
-                                                                   : topY - gameObject().position().y <= 0.5f;
+                                                                   : topY - gameObject().position().y <= kHeldFromTopReach;
     if (held || contains(ms->controlArray, this)) {
         for (Ball* x : b)
             if (!contains(ms->controlArray, x)) ms->controlArray.push_back(x);

@@ -170,7 +170,18 @@ void Square::EnableMeshesAround() {
 void Square::onTriggerStay(engine::Collider& other) {
     if (busy) return;
     if (other.gameObject().name().find("ball") == std::string::npos) return;
-    if (Ball* ball = other.gameObject().getComponent<Ball>()) busy = ball;
+    Ball* ball = other.gameObject().getComponent<Ball>();
+    // A seated ball's collider reaches into the cells beside its own; it is not theirs.
+    if (!ball || (ball->square && ball->square.get() != this)) return;
+    busy = ball;
+}
+
+// A ball learnt by contact that moves on without being seated here (a shot flying through, a ball
+// falling past) leaves the cell free again; otherwise the next shot would find it taken.
+void Square::onTriggerExit(engine::Collider& other) {
+    Ball* ball = busy.get();
+    if (!ball || &ball->gameObject() != &other.gameObject()) return;
+    if (ball->square.get() != this) busy.reset();
 }
 
 }  // namespace field

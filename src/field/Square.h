@@ -56,6 +56,7 @@ protected:
     // A cell also learns its ball by contact: while an object whose name contains "ball" touches
     // an empty cell, the cell holds that ball (without the side effects of setBusy).
     void onTriggerStay(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
 
 private:
     enum class Role { Field, Catapult, Second, First };

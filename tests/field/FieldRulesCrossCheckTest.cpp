@@ -83,6 +83,14 @@ protected:
     // is passed over instead of failing.
     bool anyShot_ = false;
 
+    static bool inLauncher(const Ball* ball) {
+        mainscript* ms = mainscript::Instance;
+        for (const auto* box : {&ms->boxCatapult, &ms->boxFirst, &ms->boxSecond})
+            if (engine::GameObject* o = box->get())
+                if (const Square* sq = o->getComponent<Square>(); sq && sq->Busy() == ball) return true;
+        return false;
+    }
+
     // Fires a shot of `colour` just below the ball in `aimAt`, checks that it is seated where the
     // rules seat it and that the field after settling is the look-ahead's; `result` gets both.
     void fireAndCompare(GridCell aimAt, ItemColor colour, bool colourBoost, ShotResult& result) {
@@ -101,18 +109,24 @@ protected:
         // The ball stops and is seated within one physics step. The cells it may take are those
         // whose colliders were on just before, and those the stop opens around the ball the shot
         // aimed at.
-        Cells open, marked;
+        Cells open, marked, covered;
         std::optional<GridCell> aimedAt;
         GridFrame stopFrame = gridFrame();
         const std::int64_t limit = engine_.frameCount() + 300;
         while (fired && !fired->square && engine_.frameCount() < limit) {
             open.clear();
             marked.clear();
+            covered.clear();
             for (const Square* sq : creatorBall::Instance->squares) {
                 if (sq->boxCollider && sq->boxCollider->enabled()) open.push_back({sq->row, sq->col});
-                // A cell learns a ball that touches it and keeps it when the ball moves on: it
-                // refuses the shot as if it were taken.
-                if (const Ball* b = sq->Busy(); b && b != fired.get() && b->square.get() != sq) marked.push_back({sq->row, sq->col});
+                // The big centre ball of a round field takes the cells it covers, and the balls
+                // waiting in the launcher take the bottom cells they overlap. Any other ball a
+                // cell holds is seated there: one that only touched the cell on its way, or
+                // reaches into it from the cell beside, would make it refuse the shot as if taken.
+                if (const Ball* b = sq->Busy(); b && b != fired.get() && b->square.get() != sq) {
+                    if (b->gameObject().compareTag("centerball") || inLauncher(b)) covered.push_back({sq->row, sq->col});
+                    else marked.push_back({sq->row, sq->col});
+                }
             }
             if (const Ball* target = mainscript::Instance->BallOnLine[0].get(); target && target->square)
                 aimedAt = GridCell{target->square->row, target->square->col};
@@ -129,9 +143,10 @@ protected:
         for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
         const FieldPoint stop = stopFrame.toGrid(mainscript::lastBall);
         const GridCell seat{fired->square->row, fired->square->col};
+        EXPECT_TRUE(marked.empty()) << marked.size() << " cells hold a ball that is not seated in them";
         FieldGrid seating = before;
-        for (GridCell m : marked)
-            if (!seating.occupied(m)) seating.place(m, FieldBall{});
+        for (GridCell c : covered)
+            if (!seating.occupied(c)) seating.place(c, FieldBall{});
         EXPECT_EQ(rules::seatCell(seating, stop, open, stopFrame.turnDegrees()), seat)
             << "stopped at " << stop.x << "," << stop.y << " on a field turned " << stopFrame.turnDegrees();
 
