@@ -93,11 +93,11 @@ void AdsEvents::awake() {
 
 void AdsEvents::onEnable() {
     if (THIS != this) return;
-    statusListener_ = flow::GameEvent::OnStatus.addListener([this](flow::GameState s) { CheckAdsEvents(s); }, this);
+    statusListener_ = flow::GameEvent::OnStatus().addListener([this](flow::GameState s) { CheckAdsEvents(s); }, this);
 }
 
 void AdsEvents::onDisable() {
-    if (statusListener_ >= 0) flow::GameEvent::OnStatus.removeListener(statusListener_);
+    if (statusListener_ >= 0) flow::GameEvent::OnStatus().removeListener(statusListener_);
     statusListener_ = -1;
 }
 
@@ -167,7 +167,7 @@ void AdsEvents::onInterstitialClosed() {
 }
 
 void AdsEvents::CheckAdsEvents(flow::GameState state) {
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!settings) return;
     for (const player::AdItem& entry : settings->adsEvents) {
         Log::info("AdsEvents: CheckAdsEvents 游戏状态 " + std::string(flow::gameStateName(state)));

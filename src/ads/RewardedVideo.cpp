@@ -16,7 +16,7 @@ namespace ads {
 namespace {
 
 engine::GameObject* panelOf(engine::Handle<engine::GameObject> flow::MenuManager::*panel) {
-    flow::MenuManager* manager = flow::MenuManager::Instance;
+    flow::MenuManager* manager = flow::MenuManager::Instance();
     return manager ? (manager->*panel).get() : nullptr;
 }
 
@@ -131,7 +131,7 @@ void RewardedVideo::ShowRewardedAds() {
 
 void RewardedVideo::GetCoins(int addCoins) {
     showRewardNotice(0);
-    if (player::InitScript* profile = player::InitScript::Instance) profile->AddGems(addCoins);
+    if (player::InitScript* profile = player::InitScript::Instance()) profile->AddGems(addCoins);
     closePanel(panelOf(&flow::MenuManager::MenuCurrencyShop));
 }
 

@@ -26,7 +26,7 @@ void TargetIcon::onEnable() { startCoroutine(ShowGoal()); }
 
 std::vector<std::string> TargetIcon::animalsOfLevel() {
     std::vector<std::string> animals;
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!settings) return animals;
     const int cells = std::min(LevelData::maxRows * LevelData::maxCols, LevelData::kCells);
     for (int i = 0; i < cells; ++i) {
