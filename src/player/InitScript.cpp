@@ -193,7 +193,7 @@ void InitScript::OnLevelClicked(map::LevelsMap* /*sender*/, const map::LevelReac
     // 4. The goal, for the play menu to show.
     field::LevelData::GetTargetOnLevel(e.Number);
     // 5.
-    flow::GameEvent::setGameStatus(flow::GameState::PlayMenu);
+    util::GameFlow::tell(util::StateEvent::LevelChosen);
 }
 
 int InitScript::GetLatestReachedLevel() {
