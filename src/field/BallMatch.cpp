@@ -214,7 +214,7 @@ void Ball::leaveRemovalList() {
 
 void Ball::PopupScore(int value, engine::Vec3 pos) {
     mainscript::Score += value;
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (settings && settings->showPopupScores) ScorePopup::make(world(), value, pos, GetScoreColor());
 }
 
@@ -250,7 +250,7 @@ void Ball::OpenBreakableBall() {
         destroy(false, nullptr, {});
         return;
     }
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     const ::field::ItemKind* next = settings ? ItemKind->GetNextBallAfterDestroy(settings->items) : nullptr;
     if (!next) return;
     if (next->color == ItemColor::random) {

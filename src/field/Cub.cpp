@@ -68,7 +68,7 @@ Cub* Cub::SpawnFor(const Ball& ball) {
     engine::GameObject* o = world.instantiate(kTemplate, ball.gameObject().position(), 0);
     if (!o) return nullptr;
     // The animal of the ball's decoration (its first art layer).
-    if (const auto& settings = player::LevelEditorBase::THIS) {
+    if (const auto& settings = player::LevelEditorBase::THIS()) {
         auto it = settings->decorations.find(k->prefab);
         if (it != settings->decorations.end() && !it->second.empty())
             if (engine::GameObject* animal = o->findChild("Body/Animal"))

@@ -71,7 +71,7 @@ void Lamp::start() {
 }
 
 void Lamp::update() {
-    if (!offered(powerup, LevelData::powerups)) {
+    if (!offered(powerup, LevelData::Settings().powerups)) {
         gameObject().setActive(false);
         return;
     }

@@ -38,7 +38,7 @@ engine::GameObject* defaultCell(engine::World& world) {
 
 const std::vector<ItemKind>& itemTable() {
     static const std::vector<ItemKind> empty;
-    return player::LevelEditorBase::THIS ? player::LevelEditorBase::THIS->items : empty;
+    return player::LevelEditorBase::THIS() ? player::LevelEditorBase::THIS()->items : empty;
 }
 
 template <class Map>
@@ -103,7 +103,7 @@ void creatorBall::start() {
 
     // 5. Cells, then balls.
     createMesh();
-    LoadMap(std::vector<int>(LevelData::map.begin(), LevelData::map.end()));
+    LoadMap(LevelData::Settings().codes);
 
     // 6. Neighbours of the new balls.
     if (mainscript* ms = mainscript::Instance) ms->connectNearBallsGlobal();
@@ -202,8 +202,8 @@ void creatorBall::LoadMap(std::vector<int> pMap) {
 Ball* creatorBall::createBall(engine::Vec3 vec, ItemColor color, bool newball, int row, const ItemKind* itemKind) {
     // 1.-2. A random colour comes from the level palette; a launcher ball takes one of the colours
     // still on the field when there are any.
-    if (color == ItemColor::random && !newball) color = drawFrom(LevelData::colorsDict);
-    if (newball) color = !mainscript::colorsDict.empty() ? drawFrom(mainscript::colorsDict) : drawFrom(LevelData::colorsDict);
+    if (color == ItemColor::random && !newball) color = drawFrom(LevelData::colorsDict());
+    if (newball) color = !mainscript::colorsDict.empty() ? drawFrom(mainscript::colorsDict) : drawFrom(LevelData::colorsDict());
 
     // 3. The object, under "-Ball".
     engine::GameObject* o = ball(world());
@@ -333,7 +333,7 @@ void creatorBall::OffGridColliders() {
     }
 }
 
-ItemColor creatorBall::GetRandomColor() const { return drawFrom(LevelData::colorsDict); }
+ItemColor creatorBall::GetRandomColor() const { return drawFrom(LevelData::colorsDict()); }
 
 const ItemKind* creatorBall::GetItemKindByColor(ItemColor color) const {
     for (const ItemKind& k : itemTable())

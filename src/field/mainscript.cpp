@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "field/Ball.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/ProgressBarScript.h"
 #include "engine/SpriteRenderer.h"
 #include "field/ColorManager.h"
@@ -63,7 +64,8 @@ void mainscript::awake() {
     touchTheBorder = {};
     // 3. A profile, when the scene has none.
     if (!world().findObjectOfType<player::InitScript>()) gameObject().addComponent<player::InitScript>();
-    // 4. The level in play.
+    // The level in play: the scene's session (a field assembled without the game scene gets one).
+    sessionFor(gameObject());
     currentLevel = prefs().getInt("OpenLevel", 1);
     stage = 1;
     StopControl = false;
@@ -160,12 +162,12 @@ void mainscript::FrameUpdate() {
 
     // 7. Progress bar (its display component, ProgressBarScript, shows this value once it exists;
     // until then the head-up display reads `progress`).
-    progress = progressValue(Score, LevelData::star1, LevelData::star3);
+    progress = progressValue(Score, LevelData::Settings().stars.star1, LevelData::Settings().stars.star3);
     if (ProgressBarScript* bar = ProgressBarScript::Instance) bar->UpdateDisplay(progress);
 
     // 8. Stars and their marks.
-    stars = starsFor(Score, stars, LevelData::star1, LevelData::star2, LevelData::star3);
-    const int thresholds[3] = {LevelData::star1, LevelData::star2, LevelData::star3};
+    stars = starsFor(Score, stars, LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3);
+    const int thresholds[3] = {LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3};
     for (std::size_t i = 0; i < starsObject.size(); ++i)
         if (engine::GameObject* mark = starsObject[i].get()) mark->setActive(Score >= thresholds[i]);
 }

@@ -154,8 +154,8 @@ void GameEvent::StoreWin() {
     if (field::mainscript* ms = field::mainscript::Instance) {
         // The controller counts its stars after its goal check in the same frame: take them from
         // the score as it stands, so a threshold crossed by the winning shot is not missed.
-        const int earned = field::mainscript::starsFor(field::mainscript::Score, ms->stars, field::LevelData::star1,
-                                                       field::LevelData::star2, field::LevelData::star3);
+        const int earned = field::mainscript::starsFor(field::mainscript::Score, ms->stars, field::LevelData::Settings().stars.star1,
+                                                       field::LevelData::Settings().stars.star2, field::LevelData::Settings().stars.star3);
         const std::string stars = starsKey(ms->currentLevel);
         if (player::savedStars(prefs(), ms->currentLevel) < earned) prefs().setInt(stars, earned);
         const std::string score = scoreKey(ms->currentLevel);
@@ -203,10 +203,10 @@ void GameEvent::setStatus(GameState s) {
                 startCoroutine(OutOfMovesSequence());
                 break;
             case GameState::GameOver:
-                player::BoostVariables::ResetBoosts();
+                player::BoostVariables::current().ResetBoosts();
                 break;
             case GameState::WinProccess:
-                player::BoostVariables::ResetBoosts();
+                player::BoostVariables::current().ResetBoosts();
                 if (!winStarted) {
                     // The result is stored before anything else happens: the bonus that follows
                     // takes seconds, and a win must not depend on sitting through it.
@@ -264,7 +264,7 @@ engine::Task GameEvent::WinSequence() {
     // 1. A life for the win; the banner; the winning sound.
     winStarted = true;
     winSequenceRunning_ = true;
-    if (player::InitScript::Instance) player::InitScript::Instance->AddLife(1);
+    if (player::InitScript::Instance()) player::InitScript::Instance()->AddLife(1);
     setCanvasChildActive(w, "LevelCleared", true);
     if (engine::GameObject* music = w.find("Music")) music->setActive(false);
     playSound([](SoundBase& b) -> const SoundClip& { return b.winSound; });

@@ -251,7 +251,7 @@ void FacebookManager::Share() {
         return;
     }
     const player::LevelEditorBase settings =
-        player::LevelEditorBase::THIS ? *player::LevelEditorBase::THIS : player::LevelEditorBase::BuiltInDefaults();
+        player::LevelEditorBase::THIS() ? *player::LevelEditorBase::THIS() : player::LevelEditorBase::BuiltInDefaults();
     FeedShareContent content;
     content.link = settings.androidSharingPath;
     content.linkName = "Glimmer Pop";

@@ -166,7 +166,7 @@ protected:
         }
     }
 
-    static std::vector<int> levelCodes() { return {LevelData::map.begin(), LevelData::map.end()}; }
+    static std::vector<int> levelCodes() { return LevelData::Settings().codes; }
 };
 
 // A test name from a case's description.
@@ -200,7 +200,7 @@ TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
         play(levelText(mode, rows));
         if (HasFatalFailure()) return;
         const TargetType goal = LevelData::GetTarget();
-        const FieldGrid expected = FieldGrid::fromLevel(levelCodes(), player::LevelEditorBase::THIS->items, goal);
+        const FieldGrid expected = FieldGrid::fromLevel(levelCodes(), player::LevelEditorBase::THIS()->items, goal);
         const FieldGrid live = liveGrid();
         EXPECT_EQ(testing::pictureOf(live), testing::pictureOf(expected));
         EXPECT_EQ(live, expected);
@@ -208,7 +208,6 @@ TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
             rules::goalAtLoad(goal, LevelData::GetTotalTargetCount(), FieldGrid::emptyTopCells(levelCodes(), goal));
         EXPECT_EQ(LevelData::GetTargetCount(), atLoad.count);
         EXPECT_EQ(LevelData::GetTotalTargetCount(), atLoad.total);
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -220,25 +219,17 @@ TEST_F(FieldRulesCrossCheck, ASessionBegunFromTheLevelIsTheLiveLevel) {
         if (mode == 1) rows.push_back("0 0 0 0 0 25 3 0 0 0 0");
         play(levelText(mode, rows));
         if (HasFatalFailure()) return;
-        LevelSettings settings;
-        settings.goal = LevelData::GetTarget();
-        settings.maxCols = LevelData::maxCols;
-        settings.maxRows = LevelData::maxRows;
-        settings.limit = LevelData::LimitAmount();
-        settings.colors = LevelData::colors;
-        settings.stars = {LevelData::star1, LevelData::star2, LevelData::star3};
-        settings.powerups = LevelData::powerups;
-        settings.codes = levelCodes();
+        LevelSettings settings = LevelData::Settings();
+        ASSERT_EQ(settings.goal, LevelData::GetTarget());
         settings.cubCount = settings.goal == TargetType::RescuePets ? LevelData::GetTotalTargetCount() : 0;
-        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict, player::LevelEditorBase::THIS->items);
+        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict(), player::LevelEditorBase::THIS()->items);
         EXPECT_EQ(session.grid, liveGrid());
         EXPECT_EQ(session.goal.count, LevelData::GetTargetCount());
         EXPECT_EQ(session.goal.total, LevelData::GetTotalTargetCount());
         EXPECT_EQ(session.movesLeft, LevelData::LimitAmount());
-        EXPECT_EQ(session.palette, LevelData::colorsDict);
+        EXPECT_EQ(session.palette, LevelData::colorsDict());
         EXPECT_EQ(session.score, mainscript::Score);
         EXPECT_EQ(session.stars, mainscript::Instance->stars);
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -363,7 +354,6 @@ TEST_F(FieldRulesCrossCheck, RandomFieldsSettleAlike) {
         std::sort(predicted.begin(), predicted.end());
         EXPECT_EQ(live, predicted);
         dropped += static_cast<int>(live.size());
-        LevelData::ResetToInitialValues();
     }
     EXPECT_GT(dropped, 20) << "the fields had too little to drop to show anything";
 }
@@ -407,7 +397,6 @@ TEST_F(FieldRulesCrossCheck, RandomShotsDoWhatTheLookAheadSays) {
         if (!result.compared) continue;
         ++compared;
         if (!result.predicted.removed.empty()) ++removing;
-        LevelData::ResetToInitialValues();
     }
     EXPECT_GE(compared, 12);
     EXPECT_GE(removing, 3);

@@ -32,6 +32,7 @@
 #include "field/Cub.h"
 #include "field/FieldFixture.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/LockLevelRounded.h"
 #include "field/Perfect.h"
 #include "field/ProgressBarScript.h"
@@ -147,15 +148,13 @@ TEST(GoalDisplayRules, AnimalsLowerAndFurtherRightAreDrawnInFront) {
 
 class GoalDisplayWorld : public ::testing::Test {
 protected:
-    void TearDown() override { LevelData::ResetToInitialValues(); }
     engine::World& world() { return engine_.world(); }
     engine::Engine engine_{config()};
 };
 
 TEST_F(GoalDisplayWorld, BarPlacesItsStarMarksAndFillsUpToFull) {
-    LevelData::star1 = 1000;
-    LevelData::star2 = 2000;
-    LevelData::star3 = 4000;
+    LevelSession& session = world().createObject("Session")->addComponent<LevelSessionHolder>()->session;
+    session.settings.stars = {1000, 2000, 4000};
     engine::Canvas* canvas = engine::Canvas::create(world());
     engine::UiRect* bar = engine::UiRect::create(world(), "ProgressBar", &canvas->gameObject());
     bar->centered({300, 40});

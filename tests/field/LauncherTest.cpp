@@ -51,7 +51,6 @@ int openMiddle(int r, int c) { return c >= 3 && c <= 7 ? 0 : fullRows(r, c); }
 class LauncherTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        LevelData::ResetToInitialValues();
         mainscript::StopControl = false;
     }
 
@@ -118,7 +117,6 @@ TEST_F(LauncherTest, NextBallCellStaysEmptyWithOneMoveLeft) {
         EXPECT_EQ(cell("boxSecond")->Busy() != nullptr, c.nextBall);
         engine_.runFrames(30);
         EXPECT_EQ(cell("boxSecond")->Busy() != nullptr, c.nextBall);
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -308,7 +306,6 @@ TEST_F(LauncherTest, LineBouncesOffTheSideWalls) {
         engine_.input().pointerUp();
         engine_.runFrames(2);
         EXPECT_FALSE(line.shown(0));
-        LevelData::ResetToInitialValues();
     }
 }
 

@@ -28,6 +28,7 @@
 #include "flow/MenuManager.h"
 #include "flow/SoundBase.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 
 namespace flow {
 namespace {
@@ -72,7 +73,6 @@ protected:
         SoundBase::setOutput(nullptr);
         engine::Button::setClickSound({});
         eng_.reset();
-        field::LevelData::ResetToInitialValues();
     }
     void open(const char* scene) {
         eng_->prefs().setInt("OpenLevel", 1);
@@ -109,7 +109,7 @@ TEST_F(MenuFeedbackTest, EveryButtonOfEveryPanelClicksAndDips) {
                 open(scene);
                 // Every button is reachable: a state where the panel makes sense, then the panel.
                 GameEvent::setGameStatus(GameState::Playing);
-                player::InitScript::Lifes = 2;
+                player::PlayerProfile::current().SetLifes(2);
                 engine::GameObject* panel = eng_->world().find("Canvas")->findChild(panelName);
                 ASSERT_NE(panel, nullptr);
                 out_.played.clear();

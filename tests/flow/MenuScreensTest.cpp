@@ -54,7 +54,6 @@ protected:
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
-        field::LevelData::ResetToInitialValues();
         std::error_code ec;
         if (!keep_) std::filesystem::remove_all(dir_, ec);
     }
