@@ -9,7 +9,7 @@
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 #include "player/BoostVariables.h"
 
 namespace field {
@@ -52,10 +52,10 @@ void Square::update() {
 }
 
 void Square::updateEmptyLauncherCell() {
-    using flow::GameState;
+    using util::GameState;
     mainscript* ms = mainscript::Instance;
     if (!ms) return;
-    const GameState state = flow::GameEvent::GameStatus();
+    const GameState state = util::GameFlow::state();
     const int moves = LevelData::LimitAmount();
     switch (role_) {
         case Role::Catapult: {
