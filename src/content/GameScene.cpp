@@ -411,7 +411,7 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     flow::Tutorial::addSnapshotField(snapshot);
     const auto inGame = [&world] { return world.sceneName() == "game" && field::mainscript::Instance; };
     snapshot.setField("state", [&world]() -> std::optional<engine::Json> {
-        if (!flow::GameEvent::Instance) return std::nullopt;
+        if (!flow::GameEvent::Instance()) return std::nullopt;
         return engine::Json(std::string(flow::gameStateName(flow::GameEvent::GameStatus())));
     });
     snapshot.setField("level", [inGame]() -> std::optional<engine::Json> {
@@ -544,7 +544,7 @@ namespace {
 // A panel other than the level's opening banner is showing (the banner may still be fading out
 // once play has begun; it takes no keys).
 bool panelShowing() {
-    const flow::MenuManager* menus = flow::MenuManager::Instance;
+    const flow::MenuManager* menus = flow::MenuManager::Instance();
     if (!menus) return false;
     const engine::GameObject* opening = menus->PrePlayBanner.get();
     for (const std::string& panel : menus->showingPanels())
@@ -552,7 +552,7 @@ bool panelShowing() {
     return false;
 }
 
-bool inLevel(World& world) { return world.sceneName() == "game" && field::mainscript::Instance && flow::GameEvent::Instance; }
+bool inLevel(World& world) { return world.sceneName() == "game" && field::mainscript::Instance && flow::GameEvent::Instance(); }
 
 }  // namespace
 

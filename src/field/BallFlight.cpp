@@ -34,7 +34,7 @@ using engine::lerp;
 
 namespace {
 
-flow::SoundBase* sounds() { return flow::SoundBase::Instance; }
+flow::SoundBase* sounds() { return flow::SoundBase::Instance(); }
 
 bool isZero(engine::Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 

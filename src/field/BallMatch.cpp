@@ -215,7 +215,7 @@ void Ball::leaveRemovalList() {
 
 void Ball::PopupScore(int value, engine::Vec3 pos) {
     mainscript::addScore(value);
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (settings && settings->showPopupScores) ScorePopup::make(world(), value, pos, GetScoreColor());
 }
 
@@ -251,7 +251,7 @@ void Ball::OpenBreakableBall() {
         destroy(false, nullptr, {});
         return;
     }
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     const ::field::ItemKind* next = settings ? ItemKind->GetNextBallAfterDestroy(settings->items) : nullptr;
     if (!next) return;
     if (next->color == ItemColor::random) {
@@ -327,7 +327,7 @@ void Pot::onTriggerEnter(engine::Collider& other) {
     if (o.name().find("ball") == std::string::npos) return;
     Ball* b = o.getComponent<Ball>();
     if (!b || !b->falling) return;
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayLimitSound(bank->bubble_cannon);
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayLimitSound(bank->bubble_cannon);
     b->powerUp = Powerups::NONE;
     b->destroy(true, nullptr, {});
     if (auto* body = o.getComponent<engine::Rigidbody>()) body->setBodyType(engine::BodyType::Kinematic);
@@ -358,7 +358,7 @@ engine::Task mainscript::DestroyCor(std::vector<engine::Handle<Ball>> b, std::si
         if (std::none_of(destroyingBalls.begin(), destroyingBalls.end(), [&](const auto& d) { return d.get() == h.get(); }))
             destroyingBalls.push_back(h);
         if (++soundCounter % 6 == 0)
-            if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->combo, world().engine().random().range(0, 4));
+            if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->combo, world().engine().random().range(0, 4));
         co_await engine::physicsStep();
         ++counter;
         if (listed > 10 && world().engine().random().range(0, 10) >= 6)

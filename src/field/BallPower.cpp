@@ -24,7 +24,7 @@ namespace field {
 
 void Ball::setPowerUp(Powerups p) {
     powerUp = p;
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!settings || p == Powerups::NONE) return;
     for (const ::field::ItemKind& k : settings->items) {
         if (k.itemType != ItemTypes::Extra || k.powerUp != p) continue;

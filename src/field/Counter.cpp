@@ -13,6 +13,7 @@
 #include "flow/GameEvent.h"
 #include "flow/SoundBase.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 #include "player/LevelEditorBase.h"
 
 namespace field {
@@ -43,12 +44,12 @@ void Counter::update() {
     if (name == "Level") text->setText(std::to_string(world().engine().prefs().getInt("OpenLevel", 0)));
     if (name == "Target") text->setText(targetText(LevelData::GetTargetCount(), LevelData::GetTotalTargetCount()));
     if (name == "Lifes")
-        if (player::InitScript* profile = player::InitScript::Instance) text->setText(std::to_string(profile->GetLife()));
-    if (name == "Gems") text->setText(std::to_string(player::InitScript::Gems));
+        if (player::InitScript* profile = player::InitScript::Instance()) text->setText(std::to_string(profile->GetLife()));
+    if (name == "Gems") text->setText(std::to_string(player::PlayerProfile::current().Gems()));
     if (name == "PriceRefill")
-        if (const auto& s = player::LevelEditorBase::THIS) text->setText(std::to_string(s->CostIfRefill));
+        if (const auto& s = player::LevelEditorBase::THIS()) text->setText(std::to_string(s->CostIfRefill));
     if (name == "FailedExtraMoves")
-        if (const auto& s = player::LevelEditorBase::THIS) text->setText("+" + std::to_string(s->ExtraFailedMoves));
+        if (const auto& s = player::LevelEditorBase::THIS()) text->setText("+" + std::to_string(s->ExtraFailedMoves));
 }
 
 void Counter::updateMoves() {
@@ -63,7 +64,7 @@ void Counter::updateMoves() {
     // The pulse paces the alert sound: one per pulse.
     if (!anim || anim->playingOneShot()) return;
     anim->play(kAlertState);
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->alert);
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->alert);
 }
 
 }  // namespace field

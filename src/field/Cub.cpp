@@ -68,7 +68,7 @@ Cub* Cub::SpawnFor(const Ball& ball) {
     engine::GameObject* o = world.instantiate(kTemplate, ball.gameObject().position(), 0);
     if (!o) return nullptr;
     // The animal of the ball's decoration (its first art layer).
-    if (const auto& settings = player::LevelEditorBase::THIS) {
+    if (const auto& settings = player::LevelEditorBase::THIS()) {
         auto it = settings->decorations.find(k->prefab);
         if (it != settings->decorations.end() && !it->second.empty())
             if (engine::GameObject* animal = o->findChild("Body/Animal"))
@@ -78,7 +78,7 @@ Cub* Cub::SpawnFor(const Ball& ball) {
 }
 
 void Cub::start() {
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) {
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) {
         bank->PlayOneShot(bank->pops);
         if (!bank->baby.empty())
             bank->PlayOneShot(bank->baby, world().engine().effectsRandom().range(0, static_cast<int>(bank->baby.size())));

@@ -99,7 +99,7 @@ void DrawLine::GeneratePoints(int num) {
     if (!pointers2[i]) pointers2[i] = make("AimLineBounce", kSecondSpacing);
 }
 
-int DrawLine::GetAimPoints() const { return player::BoostVariables::AimBoost ? kSecondDots : kPlainAimPoints; }
+int DrawLine::GetAimPoints() const { return player::BoostVariables::current().AimBoost ? kSecondDots : kPlainAimPoints; }
 
 void DrawLine::GeneratePositionsPoints(const std::array<Vec2, 3>& w, int num) {
     const auto i = static_cast<std::size_t>(num);
@@ -108,7 +108,7 @@ void DrawLine::GeneratePositionsPoints(const std::array<Vec2, 3>& w, int num) {
     if (catapult && catapult->Busy()) col = colourOf(catapult->Busy()->color());
     HidePoints(num);
     // The aim boost lights every dot up.
-    const bool glow = boostLight_ || player::BoostVariables::AimBoost;
+    const bool glow = boostLight_ || player::BoostVariables::current().AimBoost;
     for (engine::LineRenderer* line : {pointers[i].get(), pointers2[i].get()})
         if (line) line->setDotGlow(glow ? "aim_dot_glow" : "", 2.6f);
 

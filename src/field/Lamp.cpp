@@ -87,7 +87,7 @@ void Lamp::Fill(ItemColor color) {
     if (s != flow::GameState::Playing && s != flow::GameState::BlockedGame) return;
     setFill(fill() + kFillStep);
     if (!full()) return;
-    if (flow::SoundBase* sounds = flow::SoundBase::Instance) sounds->PlayOneShot(sounds->powerup_fill);
+    if (flow::SoundBase* sounds = flow::SoundBase::Instance()) sounds->PlayOneShot(sounds->powerup_fill);
     if (engine::Animator* a = anim.get()) a->setTrigger(kPlayTrigger);
     if (engine::GameObject* o = light.get()) o->setActive(true);
 }
@@ -102,7 +102,7 @@ void Lamp::OnClick() {
     if (ms && ms->lauchingBall && ms->lauchingBall->colorBoost) return;
 
     if (engine::GameObject* o = light.get()) o->setActive(false);
-    if (flow::SoundBase* sounds = flow::SoundBase::Instance) sounds->PlaySoundsRandom(sounds->powerup_click);
+    if (flow::SoundBase* sounds = flow::SoundBase::Instance()) sounds->PlaySoundsRandom(sounds->powerup_click);
     if (engine::GameObject* o = lightningEffect.get()) o->setActive(true);
     startCoroutine(ResetFillPosition());
     ApplyPower();

@@ -146,7 +146,7 @@ engine::Random& randomSource() {
 
 const std::vector<ItemKind>& settingsItems() {
     static const std::vector<ItemKind> none;
-    return player::LevelEditorBase::THIS ? player::LevelEditorBase::THIS->items : none;
+    return player::LevelEditorBase::THIS() ? player::LevelEditorBase::THIS()->items : none;
 }
 
 // ---- The full parse, one line at a time --------------------------------------------------------

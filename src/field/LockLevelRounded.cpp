@@ -97,7 +97,7 @@ void LockLevelRounded::Rotate(engine::Vec3 /*_dir*/, engine::Vec3 _ballPos) {
     // A turn by `angle` about the axis into the screen is clockwise on screen.
     newRot = gameObject().rotation() - angle;
     addForce = true;
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->kreakWheel);
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->kreakWheel);
 }
 
 void LockLevelRounded::update() {

@@ -24,7 +24,7 @@ namespace field {
 
 namespace {
 
-flow::SoundBase* sounds() { return flow::SoundBase::Instance; }
+flow::SoundBase* sounds() { return flow::SoundBase::Instance(); }
 
 int spriteOrderOf(const Ball& b) {
     const auto* sprite = b.getComponent<engine::SpriteRenderer>();

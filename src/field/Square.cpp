@@ -83,7 +83,7 @@ void Square::updateEmptyLauncherCell() {
             return;
         }
         case Role::Second: {
-            if (!player::BoostVariables::ExtraSwitchBallsBoost) {
+            if (!player::BoostVariables::current().ExtraSwitchBallsBoost) {
                 const bool playing = (state == GameState::Playing || state == GameState::WaitForTarget2) && moves > 1;
                 const bool closing = (state == GameState::WinProccess || state == GameState::PrePlayBanner) && moves > 0;
                 if (!playing && !closing) return;
@@ -103,7 +103,7 @@ void Square::updateEmptyLauncherCell() {
             return;
         }
         case Role::First: {
-            if (!player::BoostVariables::ExtraSwitchBallsBoost) return;
+            if (!player::BoostVariables::current().ExtraSwitchBallsBoost) return;
             if (!enabledWheel) {
                 const auto& children = gameObject().children();
                 if (!children.empty()) children.front()->setActive(true);
@@ -150,7 +150,7 @@ void Square::releaseLeftBall() {
 
 void Square::CheckAimBoost() {
     if (role_ != Role::Catapult && thisName != "boxCatapult") return;
-    if (engine::GameObject* effect = aim_boost_effect.get()) effect->setActive(player::BoostVariables::AimBoost);
+    if (engine::GameObject* effect = aim_boost_effect.get()) effect->setActive(player::BoostVariables::current().AimBoost);
 }
 
 void Square::setBusy(Ball* ball) {

@@ -26,7 +26,7 @@ void TargetIcon::onEnable() { startCoroutine(ShowGoal()); }
 
 std::vector<std::string> TargetIcon::animalsOfLevel() {
     std::vector<std::string> animals;
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!settings) return animals;
     const LevelSettings& level = LevelData::Settings();
     const int cells = std::min({level.maxRows * level.maxCols, LevelData::kCells, static_cast<int>(level.codes.size())});

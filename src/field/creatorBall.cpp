@@ -38,7 +38,7 @@ engine::GameObject* defaultCell(engine::World& world) {
 
 const std::vector<ItemKind>& itemTable() {
     static const std::vector<ItemKind> empty;
-    return player::LevelEditorBase::THIS ? player::LevelEditorBase::THIS->items : empty;
+    return player::LevelEditorBase::THIS() ? player::LevelEditorBase::THIS()->items : empty;
 }
 
 template <class Map>

@@ -70,7 +70,7 @@ void mainscript::awake() {
     currentLevel = prefs().getInt("OpenLevel", 1);
     animTable.clear();
     // 5. Sound on or off.
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) {
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) {
         const int sound = prefs().getInt("Sound");
         bank->setVolume(static_cast<float>(sound));
         bank->SetMixerFloat("soundVolume", sound != 0 ? 1.0f : -80.0f);
@@ -200,7 +200,7 @@ void mainscript::FrameUpdate() {
 void mainscript::setComboCount(int value) {
     _ComboCount = value;
     if (value < 1 || noSound) return;
-    flow::SoundBase* bank = flow::SoundBase::Instance;
+    flow::SoundBase* bank = flow::SoundBase::Instance();
     if (!bank) return;
     bank->PlayOneShot(bank->combo, std::min(std::max(value - 1, 0), 4));
     if (value >= 6) bank->PlayOneShot(bank->combo, 3);
@@ -259,7 +259,7 @@ void mainscript::ChangeBoost() {
     Ball* next = second->Busy();
     if ((current && current->powerUp != Powerups::NONE) || isAnimStarted || !next) return;
     if (engine::GameObject* effect = catapult->aim_boost_effect.get()) effect->setActive(false);
-    if (flow::SoundBase* bank = flow::SoundBase::Instance; bank && !bank->swish.empty()) bank->PlayOneShot(bank->swish, 0);
+    if (flow::SoundBase* bank = flow::SoundBase::Instance(); bank && !bank->swish.empty()) bank->PlayOneShot(bank->swish, 0);
     Square::setWaitForAnim(true);
     auto* nextSprite = next->getComponent<engine::SpriteRenderer>();
     if (current) {

@@ -37,7 +37,7 @@ void setCanvasChildActive(engine::World& world, std::string_view name, bool acti
 }
 
 void playSound(const SoundClip& (*pick)(SoundBase&)) {
-    if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(pick(*bank));
+    if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(pick(*bank));
 }
 
 }  // namespace
@@ -50,24 +50,44 @@ std::string starsKey(int level) {
 
 std::string scoreKey(int level) { return std::string("Score") + std::to_string(level); }
 
-GameState GameEvent::GameStatus() { return Instance ? Instance->gameStatus : GameState::Loading; }
+namespace {
+
+struct StateEvents {
+    GameEvent::OnStatusChanged status;
+    GameEvent::GameStateEvents mapState;
+    GameEvent::GameStateEvents enterGame;
+};
+
+StateEvents& stateEvents() {
+    return engine::engine().registry().ownOnce<StateEvents>([] { return std::make_unique<StateEvents>(); });
+}
+
+}  // namespace
+
+GameEvent::OnStatusChanged& GameEvent::OnStatus() { return stateEvents().status; }
+GameEvent::GameStateEvents& GameEvent::OnMapState() { return stateEvents().mapState; }
+GameEvent::GameStateEvents& GameEvent::OnEnterGame() { return stateEvents().enterGame; }
+
+GameState GameEvent::GameStatus() {
+    const GameEvent* live = Instance();
+    return live ? live->gameStatus : GameState::Loading;
+}
 
 void GameEvent::setGameStatus(GameState s) {
-    if (Instance) Instance->setStatus(s);
+    if (GameEvent* live = Instance()) live->setStatus(s);
 }
 
 void GameEvent::awake() {
-    if (Instance && Instance != this) {
+    if (Instance() && Instance() != this) {
         engine::Log::info("a second GameEvent on \"" + gameObject().name() + "\" removes its object");
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
-    isInstance_ = true;
+    instanceEntry_.emplace(world().engine().registry(), this);
 }
 
 void GameEvent::onEnable() {
-    if (!isInstance_) return;
+    if (!instanceEntry_) return;
     sceneListener_ = world().onSceneLoaded([this](const std::string& scene) { onSceneLoaded(scene); });
 }
 
@@ -96,9 +116,7 @@ void GameEvent::StoreWin() {
     prefs().flush();
 }
 
-void GameEvent::onDestroy() {
-    if (isInstance_ && Instance == this) Instance = nullptr;
-}
+void GameEvent::onDestroy() { instanceEntry_.reset(); }
 
 void GameEvent::update() {
     // The developer keys of the editor build (win, lose, clear, one move) are not part of a
@@ -109,7 +127,7 @@ void GameEvent::onSceneLoaded(const std::string& scene) {
     if (scene == "map") {
         setStatus(GameState::Map);
     } else if (scene == "game") {
-        if (OnEnterGame.listenerCount() > 0) OnEnterGame.invoke();
+        if (OnEnterGame().listenerCount() > 0) OnEnterGame().invoke();
     }
 }
 
@@ -122,21 +140,21 @@ void GameEvent::setStatus(GameState s) {
                     prefs().flush();
                     // The last level of the map was just won: congratulations.
                     const int levels = levelsOnMap(world());
-                    if (levels > 0 && levels < prefs().getInt("OpenLevel", 1) + 1 && MenuManager::Instance)
-                        MenuManager::Instance->ShowCongratulations();
+                    if (levels > 0 && levels < prefs().getInt("OpenLevel", 1) + 1 && MenuManager::Instance())
+                        MenuManager::Instance()->ShowCongratulations();
                     else
                         engine::Log::info("");
                 }
-                if (OnMapState.listenerCount() > 0) OnMapState.invoke();
+                if (OnMapState().listenerCount() > 0) OnMapState().invoke();
                 break;
             case GameState::OutOfMoves:
                 startCoroutine(OutOfMovesSequence());
                 break;
             case GameState::GameOver:
-                player::BoostVariables::ResetBoosts();
+                player::BoostVariables::current().ResetBoosts();
                 break;
             case GameState::WinProccess:
-                player::BoostVariables::ResetBoosts();
+                player::BoostVariables::current().ResetBoosts();
                 if (!winStarted) {
                     // The result is stored before anything else happens: the bonus that follows
                     // takes seconds, and a win must not depend on sitting through it.
@@ -154,14 +172,14 @@ void GameEvent::setStatus(GameState s) {
                 break;
         }
         engine::Log::info(std::string("game state ") + std::string(gameStateName(s)));
-        if (OnStatus.listenerCount() > 0) OnStatus.invoke(s);
+        if (OnStatus().listenerCount() > 0) OnStatus().invoke(s);
     }
     if (s == GameState::WaitAfterClose) startCoroutine(WaitAfterCloseSequence());
     gameStatus = s;
 }
 
 void GameEvent::ShowTutorial() {
-    if (MenuManager::Instance) MenuManager::Instance->ShowTutorial();
+    if (MenuManager::Instance()) MenuManager::Instance()->ShowTutorial();
 }
 
 int GameEvent::levelsOnMap(const engine::World& world) {
@@ -194,7 +212,7 @@ engine::Task GameEvent::WinSequence() {
     // 1. A life for the win; the banner; the winning sound.
     winStarted = true;
     winSequenceRunning_ = true;
-    if (player::InitScript::Instance) player::InitScript::Instance->AddLife(1);
+    if (player::InitScript::Instance()) player::InitScript::Instance()->AddLife(1);
     setCanvasChildActive(w, "LevelCleared", true);
     if (engine::GameObject* music = w.find("Music")) music->setActive(false);
     playSound([](SoundBase& b) -> const SoundClip& { return b.winSound; });

@@ -2,15 +2,18 @@
 // The holder of the one game state of a scene. Reading the state is free; every change goes
 // through the GameStatus setter, which performs the change's own side effects (the win and
 // out-of-moves sequences, the return to the map, the tutorial request) and then tells the
-// listeners of OnStatus. Each scene carries its own GameEvent; the live one is Instance.
+// listeners of OnStatus. Each scene carries its own GameEvent; the live one is Instance(), the
+// one in the engine's registry.
 //
 // The order inside the setter matters: listeners are told before the new state is stored, so a
 // listener that reads GameStatus still sees the previous state.
 
+#include <optional>
 #include <string>
 
 #include "engine/Canvas.h"
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "flow/GameState.h"
 
 namespace flow {
@@ -27,13 +30,16 @@ public:
     using OnStatusChanged = engine::UiEvent<GameState>;
     using GameStateEvents = engine::UiEvent<>;
 
-    static inline GameEvent* Instance = nullptr;
+    // The live instance (nullptr when none).
+    static GameEvent* Instance() { return engine::registered<GameEvent>(); }
+    // The events belong to the running engine, not to one scene's GameEvent: a listener added
+    // before a scene's GameEvent exists still hears it, and none outlives the engine.
     // Raised after every change of state, with the new state.
-    static inline OnStatusChanged OnStatus;
+    static OnStatusChanged& OnStatus();
     // Raised when the state becomes Map.
-    static inline GameStateEvents OnMapState;
+    static GameStateEvents& OnMapState();
     // Raised when the scene "game" has loaded.
-    static inline GameStateEvents OnEnterGame;
+    static GameStateEvents& OnEnterGame();
 
     // The state of the live instance (Loading when there is none).
     static GameState GameStatus();
@@ -73,7 +79,7 @@ private:
     engine::Task OutOfMovesSequence();
     void onSceneLoaded(const std::string& scene);
 
-    bool isInstance_ = false;
+    std::optional<engine::Registry::Entry<GameEvent>> instanceEntry_;
     bool winSequenceRunning_ = false;
     int sceneListener_ = 0;
 };

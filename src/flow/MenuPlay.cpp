@@ -34,7 +34,7 @@ void MenuPlay::ShowStars() {
 }
 
 void MenuPlay::onDisable() {
-    if (world().loadPending() || !GameEvent::Instance) return;
+    if (world().loadPending() || !GameEvent::Instance()) return;
     GameEvent::setGameStatus(GameState::Map);
 }
 

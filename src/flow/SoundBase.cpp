@@ -11,38 +11,34 @@
 #include "engine/Resources.h"
 
 namespace flow {
-namespace {
-
-engine::SoundOutput* s_output = nullptr;
-
-}  // namespace
 
 void SoundBase::setOutput(engine::SoundOutput* output) {
-    s_output = output;
-    if (!output || !Instance) return;
-    output->setSourceVolume(Instance->volume_);
-    for (const auto& [name, decibels] : Instance->mixer_) output->setMixer(name, decibels);
-    for (const auto& [name, list] : Instance->clips_)
+    if (!engine::Engine::exists()) return;
+    engine::engine().registry().set<engine::SoundOutput>(output);
+    SoundBase* bank = Instance();
+    if (!output || !bank) return;
+    output->setSourceVolume(bank->volume_);
+    for (const auto& [name, decibels] : bank->mixer_) output->setMixer(name, decibels);
+    for (const auto& [name, list] : bank->clips_)
         for (const auto& clip : list) output->load(clip.path);
 }
 
-engine::SoundOutput* SoundBase::output() { return s_output; }
+engine::SoundOutput* SoundBase::output() { return engine::registered<engine::SoundOutput>(); }
 
 void SoundBase::awake() {
-    if (Instance && Instance != this) {
+    if (Instance() && Instance() != this) {
         engine::Log::info("a second sound bank on \"" + gameObject().name() + "\" removes its object");
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
-    isInstance_ = true;
+    instanceEntry_.emplace(world().engine().registry(), this);
     world().keepAcrossLoads(&gameObject());
     loadManifest();
     assignFields();
-    if (s_output) {
-        s_output->setSourceVolume(volume_);
+    if (engine::SoundOutput* out = output()) {
+        out->setSourceVolume(volume_);
         for (const auto& [name, list] : clips_)
-            for (const auto& clip : list) s_output->load(clip.path);
+            for (const auto& clip : list) out->load(clip.path);
     }
 }
 
@@ -51,9 +47,7 @@ void SoundBase::onDisable() {
     limited_.clear();
 }
 
-void SoundBase::onDestroy() {
-    if (isInstance_ && Instance == this) Instance = nullptr;
-}
+void SoundBase::onDestroy() { instanceEntry_.reset(); }
 
 void SoundBase::loadManifest() {
     clips_.clear();
@@ -128,9 +122,10 @@ const SoundClipList* SoundBase::clips(std::string_view name) const {
 }
 
 void SoundBase::play(const SoundClip& clip) {
-    if (!s_output || !clip.valid()) return;
-    const int id = s_output->load(clip.path);
-    if (id >= 0) s_output->play(id, 1.0f);
+    engine::SoundOutput* out = output();
+    if (!out || !clip.valid()) return;
+    const int id = out->load(clip.path);
+    if (id >= 0) out->play(id, 1.0f);
 }
 
 void SoundBase::PlayOneShot(const SoundClip& clip) { play(clip); }
@@ -169,7 +164,7 @@ engine::Task SoundBase::unlistLater(std::string path) {
 
 void SoundBase::setVolume(float volume) {
     volume_ = engine::clamp01(volume);
-    if (s_output) s_output->setSourceVolume(volume_);
+    if (engine::SoundOutput* out = output()) out->setSourceVolume(volume_);
 }
 
 void SoundBase::SetMixerFloat(std::string_view name, float decibels) {
@@ -179,7 +174,7 @@ void SoundBase::SetMixerFloat(std::string_view name, float decibels) {
         return;
     }
     it->second = decibels;
-    if (s_output) s_output->setMixer(name, decibels);
+    if (engine::SoundOutput* out = output()) out->setMixer(name, decibels);
 }
 
 std::optional<float> SoundBase::GetMixerFloat(std::string_view name) const {

@@ -236,7 +236,7 @@ void FacebookManager::CallFBLogout() {
     }
     engine::RuntimePictures::remove(kPlayerPicture);
     profilePic.clear();
-    if (flow::MenuManager* menus = flow::MenuManager::Instance)
+    if (flow::MenuManager* menus = flow::MenuManager::Instance())
         if (engine::GameObject* loading = menus->Loading.get()) loading->setActive(true);
     world().loadScene("map");
 }
@@ -251,7 +251,7 @@ void FacebookManager::Share() {
         return;
     }
     const player::LevelEditorBase settings =
-        player::LevelEditorBase::THIS ? *player::LevelEditorBase::THIS : player::LevelEditorBase::BuiltInDefaults();
+        player::LevelEditorBase::THIS() ? *player::LevelEditorBase::THIS() : player::LevelEditorBase::BuiltInDefaults();
     FeedShareContent content;
     content.link = settings.androidSharingPath;
     content.linkName = "Glimmer Pop";

@@ -37,7 +37,7 @@ void NetworkManager::setUserID(const std::string& value) {
     const std::string stored = prefs.getString("UserID", "");
     if (value != stored && !stored.empty() && userID_ && !userID_->empty()) {
         prefs.deleteAll();
-        if (map::LevelsMap::_instance) map::LevelsMap::_instance->Reset();
+        if (map::LevelsMap::_instance()) map::LevelsMap::_instance()->Reset();
     }
     userID_ = value;
     prefs.setString("UserID", value);

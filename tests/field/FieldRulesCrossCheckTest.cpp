@@ -201,7 +201,7 @@ TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
         play(levelText(mode, rows));
         if (HasFatalFailure()) return;
         const TargetType goal = LevelData::GetTarget();
-        const FieldGrid expected = FieldGrid::fromLevel(levelCodes(), player::LevelEditorBase::THIS->items, goal);
+        const FieldGrid expected = FieldGrid::fromLevel(levelCodes(), player::LevelEditorBase::THIS()->items, goal);
         const FieldGrid live = liveGrid();
         EXPECT_EQ(testing::pictureOf(live), testing::pictureOf(expected));
         EXPECT_EQ(live, expected);
@@ -223,7 +223,7 @@ TEST_F(FieldRulesCrossCheck, ASessionBegunFromTheLevelIsTheLiveLevel) {
         LevelSettings settings = LevelData::Settings();
         ASSERT_EQ(settings.goal, LevelData::GetTarget());
         settings.cubCount = settings.goal == TargetType::RescuePets ? LevelData::GetTotalTargetCount() : 0;
-        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict(), player::LevelEditorBase::THIS->items);
+        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict(), player::LevelEditorBase::THIS()->items);
         EXPECT_EQ(session.grid, liveGrid());
         EXPECT_EQ(session.goal.count, LevelData::GetTargetCount());
         EXPECT_EQ(session.goal.total, LevelData::GetTotalTargetCount());

@@ -434,7 +434,7 @@ TEST_F(GoalDisplayScene, TheBannerAndTheLevelStartPopupWordTheGoalAlike) {
         engine_.frame();
         flow::GameEvent::setGameStatus(GameState::PlayMenu);
         engine_.runFrames(30);
-        auto* popup = flow::MenuManager::Instance->MenuPlay->getComponent<flow::MenuPlay>();
+        auto* popup = flow::MenuManager::Instance()->MenuPlay->getComponent<flow::MenuPlay>();
         EXPECT_EQ(popup->goal->text(), onBanner);
     }
     EXPECT_EQ(goalWording(TargetType::Top), "Pop top-row balls to collect 6 stars");

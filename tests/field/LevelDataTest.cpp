@@ -425,10 +425,8 @@ protected:
         return cfg;
     }
     void SetUp() override {
-        player::LevelEditorBase::THIS.reset();
         player::LevelEditorBase::Create(eng_.resources());
     }
-    void TearDown() override { player::LevelEditorBase::THIS.reset(); }
     // Reads the level as the game does: the one stored under "OpenLevel".
     bool load(int level) {
         eng_.prefs().setInt("OpenLevel", level);
@@ -517,7 +515,7 @@ TEST_F(LevelFilesTest, QuickReaderGivesTheGoalOfEachShippedLevel) {
 // Every shipped level loads with a goal counter, plays the three to five colours that its COLOR
 // LIMIT names, writes all 70 rows of 11 codes, and keeps the shapes its goal kind needs.
 TEST_F(LevelFilesTest, EveryShippedLevelLoadsAndIsPlayable) {
-    const auto& items = player::LevelEditorBase::THIS->items;
+    const auto& items = player::LevelEditorBase::THIS()->items;
     const int levels = mapLevelCount(eng_);
     ASSERT_EQ(levels, 100);
     for (int level = 1; level <= levels; ++level) {

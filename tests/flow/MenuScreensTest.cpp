@@ -100,7 +100,7 @@ protected:
 TEST_F(MenuScreensTest, MapPanels) {
     open(content::kMapScene, 3);
     engine_->prefs().setInt(starsKey(3), 2);
-    MenuManager& m = *MenuManager::Instance;
+    MenuManager& m = *MenuManager::Instance();
     shoot(m.MenuPlay.get(), "play");
     shoot(m.MenuSettings.get(), "settings");
     shoot(m.MenuLifeShop.get(), "life-shop");
@@ -119,7 +119,7 @@ TEST_F(MenuScreensTest, GamePanels) {
     engine_->resources().overrideText(field::LevelData::LevelResourcePath(9), text.str());
     open(content::kGameScene, 9);
     engine_->runUntil([] { return GameEvent::GameStatus() == GameState::Playing; }, 5.0f);
-    MenuManager& m = *MenuManager::Instance;
+    MenuManager& m = *MenuManager::Instance();
     shoot(m.MenuPause.get(), "pause");
     shoot(m.PreFailedBanner.get(), "continue");
     shoot(m.MenuFailed.get(), "failed");
