@@ -94,11 +94,11 @@ void AdsEvents::awake() {
 
 void AdsEvents::onEnable() {
     if (THIS() != this) return;
-    statusListener_ = flow::GameEvent::OnStatus.addListener([this](flow::GameState s) { CheckAdsEvents(s); }, this);
+    statusListener_ = flow::GameEvent::OnStatus().addListener([this](flow::GameState s) { CheckAdsEvents(s); }, this);
 }
 
 void AdsEvents::onDisable() {
-    if (statusListener_ >= 0) flow::GameEvent::OnStatus.removeListener(statusListener_);
+    if (statusListener_ >= 0) flow::GameEvent::OnStatus().removeListener(statusListener_);
     statusListener_ = -1;
 }
 

@@ -16,7 +16,7 @@ namespace ads {
 namespace {
 
 engine::GameObject* panelOf(engine::Handle<engine::GameObject> flow::MenuManager::*panel) {
-    flow::MenuManager* manager = flow::MenuManager::Instance;
+    flow::MenuManager* manager = flow::MenuManager::Instance();
     return manager ? (manager->*panel).get() : nullptr;
 }
 

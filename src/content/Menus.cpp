@@ -709,7 +709,7 @@ void addMenuSnapshotFields(engine::Snapshot& snapshot) {
         engine::Json b = engine::Json::object();
         b["AimBoost"] = player::BoostVariables::current().AimBoost;
         b["ExtraSwitchBallsBoost"] = player::BoostVariables::current().ExtraSwitchBallsBoost;
-        const flow::MenuManager* manager = flow::MenuManager::Instance;
+        const flow::MenuManager* manager = flow::MenuManager::Instance();
         const GameObject* panel = manager ? manager->MenuBoostShop.get() : nullptr;
         if (const auto* shop = panel ? panel->getComponent<player::BoostShop>() : nullptr) {
             engine::Json prices = engine::Json::object();
@@ -742,7 +742,7 @@ void addMenuSnapshotFields(engine::Snapshot& snapshot) {
         return b;
     });
     snapshot.setField("panels", []() -> std::optional<engine::Json> {
-        const flow::MenuManager* manager = flow::MenuManager::Instance;
+        const flow::MenuManager* manager = flow::MenuManager::Instance();
         if (!manager) return std::nullopt;
         engine::Json list = engine::Json::array();
         for (const std::string& name : manager->showingPanels()) list.push_back(name);

@@ -58,7 +58,7 @@ bool Boost::fieldAllowsBoost() {
 
 void Boost::SetBoost(BoostType type) {
     if (checked() || !fieldAllowsBoost()) return;
-    flow::MenuManager* menus = flow::MenuManager::Instance;
+    flow::MenuManager* menus = flow::MenuManager::Instance();
     engine::GameObject* panel = menus ? menus->MenuBoostShop.get() : nullptr;
     BoostShop* shop = panel ? panel->getComponent<BoostShop>() : nullptr;
     if (!shop) return;
@@ -68,7 +68,7 @@ void Boost::SetBoost(BoostType type) {
         Boost* button = self.get();
         if (!button) return;
         if (!rewarded) button->BuyBoost(type, price);
-        if (flow::MenuManager* m = flow::MenuManager::Instance) m->ShowPurchased(static_cast<int>(type));
+        if (flow::MenuManager* m = flow::MenuManager::Instance()) m->ShowPurchased(static_cast<int>(type));
         button->SpendBoost(type);
     });
 }

@@ -115,7 +115,7 @@ void BoostShop::BuyBoost() {
     flow::AnimationManager::playClick();
     const int cost = priceOf(boostType);
     if (flow::economy::gems() < cost) {
-        if (flow::MenuManager* menus = flow::MenuManager::Instance)
+        if (flow::MenuManager* menus = flow::MenuManager::Instance())
             menus->ShowCurrencyShop(flow::BuyCoinShopType::BuyBoost);
         return;
     }

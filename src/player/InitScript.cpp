@@ -60,7 +60,7 @@ void InitScript::awake() {
     }
     // The saved volumes.
     if (flow::MusicPlayer* music = sceneMusic(world())) music->setVolume(savedFloat(prefs(), "Music", 0, 0, 1));
-    if (flow::SoundBase* bank = flow::SoundBase::Instance)
+    if (flow::SoundBase* bank = flow::SoundBase::Instance())
         bank->setVolume(static_cast<float>(savedInt(prefs(), "Sound", 0, 0, 1)));
     // The display paces frames to its refresh (60 a second on the virtual clock), so there is no
     // frame rate to set here.
@@ -121,7 +121,7 @@ void InitScript::SetGems(int n) { PlayerProfile::current().SetGems(n); }
 void InitScript::AddGems(int n) { PlayerProfile::current().AddGems(n); }
 
 void InitScript::SpendGems(int n) {
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->coins);
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->coins);
     PlayerProfile::current().SpendGems(n);
 }
 
@@ -134,7 +134,7 @@ void InitScript::OnLevelClicked(map::LevelsMap* /*sender*/, const map::LevelReac
     prefs().flush();
     // The goal, for the play menu to show.
     field::LevelData::GetTargetOnLevel(e.Number);
-    flow::GameEvent::setGameStatus(flow::GameState::PlayMenu);
+    util::GameFlow::tell(util::StateEvent::LevelChosen);
 }
 
 int InitScript::GetLatestReachedLevel() {

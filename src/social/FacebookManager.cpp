@@ -257,7 +257,7 @@ void FacebookManager::CallFBLogout() {
     }
     engine::RuntimePictures::remove(kPlayerPicture);
     profilePic().clear();
-    if (flow::MenuManager* menus = flow::MenuManager::Instance)
+    if (flow::MenuManager* menus = flow::MenuManager::Instance())
         if (engine::GameObject* loading = menus->Loading.get()) loading->setActive(true);
     world().loadScene("map");
 }

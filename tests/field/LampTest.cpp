@@ -165,7 +165,6 @@ TEST_F(LampTest, TapOnAFullLampTurnsTheCatapultBallIntoItsPowerUpAndEmptiesIt) {
         // The lightning goes out by itself.
         engine_.runFrames(90);
         EXPECT_FALSE(l.lightningEffect->activeSelf());
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -191,7 +190,6 @@ TEST_F(LampTest, RefusedTapsChangeNothing) {
         EXPECT_EQ(l.fill(), fill);
         EXPECT_EQ(glowing(l), glow);
         EXPECT_FALSE(l.lightningEffect->activeSelf());
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -204,12 +202,11 @@ TEST_F(LampTest, LampsHideWhenTheLevelDoesNotOfferTheirPowerUp) {
             SCOPED_TRACE(kLamps[i].name);
             const bool offered = f[i * 2] == '1';
             EXPECT_EQ(lampObject(kLamps[i].name)->activeSelf(), offered);
-            EXPECT_EQ(Lamp::offered(kLamps[i].powerup, LevelData::powerups), offered);
+            EXPECT_EQ(Lamp::offered(kLamps[i].powerup, LevelData::Settings().powerups), offered);
         }
         // A hidden lamp hears no removed balls.
         removed(ItemColor::GREEN, 15);
         EXPECT_EQ(lamp("LampGrow").full(), f[2] == '1');
-        LevelData::ResetToInitialValues();
     }
 }
 
