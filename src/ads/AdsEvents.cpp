@@ -65,11 +65,11 @@ void AdsEvents::awake() {
     const services::FirebaseManager* remote = services::FirebaseManager::Instance();
     Log::info("AdsEvents: RemoteConfig intervalConfigTimes 插屏云控间隔 " + std::to_string(remote->interstitialIntervalTimes));
     Log::info("AdsEvents: RemoteConfig firebaseHourConfig " + std::to_string(remote->rewardIntervalHour));
-    if (THIS && THIS != this) {
+    if (THIS() && THIS() != this) {
         gameObject().world().destroy(&gameObject());
         return;
     }
-    THIS = this;
+    engine::engine().registry().set<AdsEvents>(this);
     const player::LevelEditorBase& settings = player::LevelEditorBase::Create(remote->fiveBallPrice);
     admobAppIDAndroid = settings.admobAppIDAndroid;
     admobInterstitialAndroid = settings.admobInterstitialAndroid;
@@ -92,12 +92,12 @@ void AdsEvents::awake() {
 }
 
 void AdsEvents::onEnable() {
-    if (THIS != this) return;
-    statusListener_ = flow::GameEvent::OnStatus.addListener([this](flow::GameState s) { CheckAdsEvents(s); }, this);
+    if (THIS() != this) return;
+    statusListener_ = flow::GameEvent::OnStatus().addListener([this](flow::GameState s) { CheckAdsEvents(s); }, this);
 }
 
 void AdsEvents::onDisable() {
-    if (statusListener_ >= 0) flow::GameEvent::OnStatus.removeListener(statusListener_);
+    if (statusListener_ >= 0) flow::GameEvent::OnStatus().removeListener(statusListener_);
     statusListener_ = -1;
 }
 
@@ -105,12 +105,12 @@ void AdsEvents::onApplicationQuit() { gameQuit = true; }
 
 void AdsEvents::onDestroy() {
     alive_.reset();
-    if (THIS != this) return;
+    if (THIS() != this) return;
     // Handlers are detached even when quitting: the SDK outlives this object.
     detachInterstitialHandlers();
     detachVideoHandlers();
     interstitial.reset();
-    THIS = nullptr;
+    engine::engine().registry().clear<AdsEvents>(this);
 }
 
 // ---- Interstitial ----
@@ -167,7 +167,7 @@ void AdsEvents::onInterstitialClosed() {
 }
 
 void AdsEvents::CheckAdsEvents(flow::GameState state) {
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!settings) return;
     for (const player::AdItem& entry : settings->adsEvents) {
         Log::info("AdsEvents: CheckAdsEvents 游戏状态 " + std::string(flow::gameStateName(state)));

@@ -240,7 +240,7 @@ int Game::run() {
         ~FullscreenReset() { flow::SettingsPanel::setFullscreenSwitch({}); }
     } fullscreenReset;
     engine::Button::setClickSound([] {
-        if (auto* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->click);
+        if (auto* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->click);
     });
     engine::FramePresenter presenter(display, graphics, engine.drawList());
     bool drewThisFrame = false;

@@ -28,10 +28,10 @@ void GameHud::start() {
 }
 
 void GameHud::onEnable() {
-    listener_ = flow::GameEvent::OnStatus.addListener([this](flow::GameState s) { onStatus(s); }, this);
+    listener_ = flow::GameEvent::OnStatus().addListener([this](flow::GameState s) { onStatus(s); }, this);
 }
 
-void GameHud::onDisable() { flow::GameEvent::OnStatus.removeListener(listener_); }
+void GameHud::onDisable() { flow::GameEvent::OnStatus().removeListener(listener_); }
 
 void GameHud::onStatus(flow::GameState s) {
     // The menu controller opens the banner once the menus exist.

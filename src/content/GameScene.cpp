@@ -35,6 +35,7 @@
 #include "engine/LineRenderer.h"
 #include "field/DrawLine.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/SmoothMove.h"
 #include "field/Square.h"
 #include "field/creatorBall.h"
@@ -391,6 +392,8 @@ void buildGameScene(World& world) {
     GameObject* cameraObject = world.createObject("Main Camera");
     cameraObject->setTag("MainCamera");
     cameraObject->addComponent<util::CameraSize>();
+    // The level in play: it lives, and goes, with the scene.
+    cameraObject->addComponent<field::LevelSessionHolder>();
     auto* ms = cameraObject->addComponent<field::mainscript>();
 
     buildField(world);
@@ -408,7 +411,7 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     flow::Tutorial::addSnapshotField(snapshot);
     const auto inGame = [&world] { return world.sceneName() == "game" && field::mainscript::Instance; };
     snapshot.setField("state", [&world]() -> std::optional<engine::Json> {
-        if (!flow::GameEvent::Instance) return std::nullopt;
+        if (!flow::GameEvent::Instance()) return std::nullopt;
         return engine::Json(std::string(flow::gameStateName(flow::GameEvent::GameStatus())));
     });
     snapshot.setField("level", [inGame]() -> std::optional<engine::Json> {
@@ -417,7 +420,7 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     });
     snapshot.setField("score", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
-        return engine::Json(field::mainscript::Score);
+        return engine::Json(field::mainscript::Score());
     });
     snapshot.setField("stars", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
@@ -541,7 +544,7 @@ namespace {
 // A panel other than the level's opening banner is showing (the banner may still be fading out
 // once play has begun; it takes no keys).
 bool panelShowing() {
-    const flow::MenuManager* menus = flow::MenuManager::Instance;
+    const flow::MenuManager* menus = flow::MenuManager::Instance();
     if (!menus) return false;
     const engine::GameObject* opening = menus->PrePlayBanner.get();
     for (const std::string& panel : menus->showingPanels())
@@ -549,7 +552,7 @@ bool panelShowing() {
     return false;
 }
 
-bool inLevel(World& world) { return world.sceneName() == "game" && field::mainscript::Instance && flow::GameEvent::Instance; }
+bool inLevel(World& world) { return world.sceneName() == "game" && field::mainscript::Instance && flow::GameEvent::Instance(); }
 
 }  // namespace
 

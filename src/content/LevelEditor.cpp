@@ -44,7 +44,7 @@ CodeArt artOf(int code) {
     CodeArt art;
     if (code <= 0) return art;
     const player::LevelEditorBase& settings =
-        player::LevelEditorBase::THIS ? *player::LevelEditorBase::THIS : player::LevelEditorBase::Create();
+        player::LevelEditorBase::THIS() ? *player::LevelEditorBase::THIS() : player::LevelEditorBase::Create();
     const field::ItemKind* kind = settings.item(code);
     if (!kind) return art;
     art.ball = kind->sprite;

@@ -34,6 +34,7 @@
 #include "map/Path.h"
 #include "map/WaypointsMover.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 #include "player/LIFESAddCounter.h"
 #include "player/SavedValues.h"
 
@@ -286,10 +287,10 @@ public:
 
 protected:
     void update() override {
-        player::InitScript* profile = player::InitScript::Instance;
+        player::InitScript* profile = player::InitScript::Instance();
         if (!profile) return;
         if (auto* t = lives.get()) t->setText(std::to_string(profile->GetLife()));
-        if (auto* t = gems.get()) t->setText(std::to_string(player::InitScript::Gems));
+        if (auto* t = gems.get()) t->setText(std::to_string(player::PlayerProfile::current().Gems()));
     }
 };
 
@@ -466,13 +467,13 @@ void buildMapScene(World& world, int levelCount) {
 
 void addMapSnapshotFields(engine::Snapshot& snapshot, World& world) {
     snapshot.setField("profile", [&world]() -> std::optional<engine::Json> {
-        if (!player::InitScript::Instance) return std::nullopt;
+        if (!player::InitScript::Instance()) return std::nullopt;
         engine::PreferenceStore& prefs = world.engine().prefs();
         engine::Json p;
-        p["lives"] = player::InitScript::Lifes;
-        p["gems"] = player::InitScript::Gems;
-        p["capOfLife"] = player::InitScript::CapOfLife;
-        p["restLifeTimer"] = player::InitScript::RestLifeTimer;
+        p["lives"] = player::PlayerProfile::current().Lifes();
+        p["gems"] = player::PlayerProfile::current().Gems();
+        p["capOfLife"] = player::PlayerProfile::current().CapOfLife();
+        p["restLifeTimer"] = player::PlayerProfile::current().RestLifeTimer();
         if (auto* counter = world.findObjectOfType<player::LIFESAddCounter>(); counter && counter->text())
             p["countdown"] = counter->text()->text();
         p["music"] = prefs.getFloat("Music");
@@ -482,7 +483,7 @@ void addMapSnapshotFields(engine::Snapshot& snapshot, World& world) {
         return p;
     });
     snapshot.setField("map", [&world]() -> std::optional<engine::Json> {
-        map::LevelsMap* m = map::LevelsMap::_instance;
+        map::LevelsMap* m = map::LevelsMap::_instance();
         if (!m || world.sceneName() != "map") return std::nullopt;
         engine::PreferenceStore& prefs = world.engine().prefs();
         engine::Json levels = engine::Json::array();

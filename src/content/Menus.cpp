@@ -450,7 +450,7 @@ GameObject* buildCurrencyShop(World& world, GameObject* canvas) {
     }
     GameObject* note = &body(world, "Note", p.window, "Gems can also be won with rewarded videos now and then.", 34,
                              {0.5f, 0}, {760, 100}, {0, 60}, kSoftInk)->gameObject();
-    const int gems = player::LevelEditorBase::THIS ? player::LevelEditorBase::THIS->rewardedVideoGems : 6;
+    const int gems = player::LevelEditorBase::THIS() ? player::LevelEditorBase::THIS()->rewardedVideoGems : 6;
     videoChoice(world, p.root, p.window, "Video: +" + std::to_string(gems) + " gems", {0, 40}, note,
                 [gems](ads::RewardedVideo* offer) { offer->GetCoins(gems); });
     return p.root;
@@ -707,9 +707,9 @@ void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
 void addMenuSnapshotFields(engine::Snapshot& snapshot) {
     snapshot.setField("boosts", []() -> std::optional<engine::Json> {
         engine::Json b = engine::Json::object();
-        b["AimBoost"] = player::BoostVariables::AimBoost;
-        b["ExtraSwitchBallsBoost"] = player::BoostVariables::ExtraSwitchBallsBoost;
-        const flow::MenuManager* manager = flow::MenuManager::Instance;
+        b["AimBoost"] = player::BoostVariables::current().AimBoost;
+        b["ExtraSwitchBallsBoost"] = player::BoostVariables::current().ExtraSwitchBallsBoost;
+        const flow::MenuManager* manager = flow::MenuManager::Instance();
         const GameObject* panel = manager ? manager->MenuBoostShop.get() : nullptr;
         if (const auto* shop = panel ? panel->getComponent<player::BoostShop>() : nullptr) {
             engine::Json prices = engine::Json::object();
@@ -742,7 +742,7 @@ void addMenuSnapshotFields(engine::Snapshot& snapshot) {
         return b;
     });
     snapshot.setField("panels", []() -> std::optional<engine::Json> {
-        const flow::MenuManager* manager = flow::MenuManager::Instance;
+        const flow::MenuManager* manager = flow::MenuManager::Instance();
         if (!manager) return std::nullopt;
         engine::Json list = engine::Json::array();
         for (const std::string& name : manager->showingPanels()) list.push_back(name);

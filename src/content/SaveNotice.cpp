@@ -13,6 +13,7 @@
 #include "engine/UiRect.h"
 #include "engine/World.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 #include "player/SavedValues.h"
 
 namespace content {
@@ -33,8 +34,8 @@ std::string keptSummary(engine::World& world) {
     for (int level = 1, count = shippedLevelCount(world); level <= count; ++level)
         levels += player::savedStars(prefs, level) > 0 ? 1 : 0;
     return plural(static_cast<std::size_t>(levels), "level won", "levels won") + ", " +
-           plural(static_cast<std::size_t>(player::InitScript::Lifes), "life", "lives") + ", " +
-           plural(static_cast<std::size_t>(player::InitScript::Gems), "gem", "gems");
+           plural(static_cast<std::size_t>(player::PlayerProfile::current().Lifes()), "life", "lives") + ", " +
+           plural(static_cast<std::size_t>(player::PlayerProfile::current().Gems()), "gem", "gems");
 }
 
 class SaveNotice : public engine::Component {

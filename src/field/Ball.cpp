@@ -39,7 +39,7 @@ const char* colourName(ItemColor c) {
 // further one on a child drawn above it. Animals sit inside the ball at 80 %, so a ring of the
 // ball's colour stays visible.
 engine::GameObject* buildDecoration(engine::World& world, const std::string& name, engine::GameObject* parent) {
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!settings) return nullptr;
     auto it = settings->decorations.find(name);
     if (it == settings->decorations.end() || it->second.empty()) return nullptr;

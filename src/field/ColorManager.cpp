@@ -21,7 +21,7 @@ void ColorManager::SetColor(ItemColor color) {
     engine::Log::info(std::string("Replace color ") + std::string(colorName(color)));
     BallType = static_cast<int>(color);
     Ball* ball = getComponent<Ball>();
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!ball || !settings) return;
     for (const ItemKind& k : settings->items) {
         if (k.color == color && k.itemType == ItemTypes::Simple) {

@@ -16,7 +16,7 @@
 #include "field/LevelData.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 #include "player/BoostVariables.h"
 
 namespace field {
@@ -99,7 +99,7 @@ void DrawLine::GeneratePoints(int num) {
     if (!pointers2[i]) pointers2[i] = make("AimLineBounce", kSecondSpacing);
 }
 
-int DrawLine::GetAimPoints() const { return player::BoostVariables::AimBoost ? kSecondDots : kPlainAimPoints; }
+int DrawLine::GetAimPoints() const { return player::BoostVariables::current().AimBoost ? kSecondDots : kPlainAimPoints; }
 
 void DrawLine::GeneratePositionsPoints(const std::array<Vec2, 3>& w, int num) {
     const auto i = static_cast<std::size_t>(num);
@@ -108,7 +108,7 @@ void DrawLine::GeneratePositionsPoints(const std::array<Vec2, 3>& w, int num) {
     if (catapult && catapult->Busy()) col = colourOf(catapult->Busy()->color());
     HidePoints(num);
     // The aim boost lights every dot up.
-    const bool glow = boostLight_ || player::BoostVariables::AimBoost;
+    const bool glow = boostLight_ || player::BoostVariables::current().AimBoost;
     for (engine::LineRenderer* line : {pointers[i].get(), pointers2[i].get()})
         if (line) line->setDotGlow(glow ? "aim_dot_glow" : "", 2.6f);
 
@@ -179,7 +179,7 @@ void DrawLine::update() {
         return;
     }
     mainscript* ms = mainscript::Instance;
-    if (!ms || mainscript::StopControl || flow::GameEvent::GameStatus() != flow::GameState::Playing) return;
+    if (!ms || mainscript::StopControl() || util::GameFlow::state() != util::GameState::Playing) return;
     Draw(waypoints, 0);
     const Ball* launching = ms->lauchingBall.get();
     if (launching && launching->powerUp == Powerups::TRIPLE) {
@@ -200,7 +200,7 @@ void DrawLine::Draw(std::array<Vec2, 3>& w, int num) {
     }
     if (num == 1) p.x += kSideShotOffset;
     if (num == 2) p.x -= kSideShotOffset;
-    if (mainscript::StopControl) return;
+    if (mainscript::StopControl()) return;
     if (num == 0) {
         const engine::Vec3 now{p.x, p.y, 0};
         startAnim = now.x == lastMousePos.x && now.y == lastMousePos.y && now.z == lastMousePos.z;

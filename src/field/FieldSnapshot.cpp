@@ -40,7 +40,7 @@ BallTag FieldSnapshot::tagOf(const Ball& ball) {
 }
 
 int FieldSnapshot::codeOf(const Ball& ball) {
-    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS.get();
+    const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!settings || !ball.ItemKind) return 0;
     const auto& items = settings->items;
     if (ball.ItemKind < items.data() || ball.ItemKind >= items.data() + items.size()) return 0;

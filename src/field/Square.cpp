@@ -6,10 +6,11 @@
 #include "engine/SpriteRenderer.h"
 #include "field/Ball.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 #include "player/BoostVariables.h"
 
 namespace field {
@@ -36,26 +37,32 @@ void setSortingOrder(Ball& ball, int order) {
 
 }  // namespace
 
+bool Square::waitForAnim() {
+    const LevelSession* s = liveSession();
+    return s && s->waitForAnim;
+}
+
+void Square::setWaitForAnim(bool moving) {
+    if (LevelSession* s = liveSession()) s->waitForAnim = moving;
+}
+
 void Square::start() {
-    if (thisName == "boxCatapult") {
-        role_ = Role::Catapult;
-        waitForAnim = false;  // a swap cut short by leaving the last level is over
-    }
+    if (thisName == "boxCatapult") role_ = Role::Catapult;
     else if (thisName == "boxSecond") role_ = Role::Second;
     else if (thisName == "boxFirst") role_ = Role::First;
 }
 
 void Square::update() {
-    if (role_ == Role::Field || waitForAnim) return;
+    if (role_ == Role::Field || waitForAnim()) return;
     if (!busy) updateEmptyLauncherCell();
     else releaseLeftBall();
 }
 
 void Square::updateEmptyLauncherCell() {
-    using flow::GameState;
+    using util::GameState;
     mainscript* ms = mainscript::Instance;
     if (!ms) return;
-    const GameState state = flow::GameEvent::GameStatus();
+    const GameState state = util::GameFlow::state();
     const int moves = LevelData::LimitAmount();
     switch (role_) {
         case Role::Catapult: {
@@ -76,7 +83,7 @@ void Square::updateEmptyLauncherCell() {
             return;
         }
         case Role::Second: {
-            if (!player::BoostVariables::ExtraSwitchBallsBoost) {
+            if (!player::BoostVariables::current().ExtraSwitchBallsBoost) {
                 const bool playing = (state == GameState::Playing || state == GameState::WaitForTarget2) && moves > 1;
                 const bool closing = (state == GameState::WinProccess || state == GameState::PrePlayBanner) && moves > 0;
                 if (!playing && !closing) return;
@@ -96,7 +103,7 @@ void Square::updateEmptyLauncherCell() {
             return;
         }
         case Role::First: {
-            if (!player::BoostVariables::ExtraSwitchBallsBoost) return;
+            if (!player::BoostVariables::current().ExtraSwitchBallsBoost) return;
             if (!enabledWheel) {
                 const auto& children = gameObject().children();
                 if (!children.empty()) children.front()->setActive(true);
@@ -143,7 +150,7 @@ void Square::releaseLeftBall() {
 
 void Square::CheckAimBoost() {
     if (role_ != Role::Catapult && thisName != "boxCatapult") return;
-    if (engine::GameObject* effect = aim_boost_effect.get()) effect->setActive(player::BoostVariables::AimBoost);
+    if (engine::GameObject* effect = aim_boost_effect.get()) effect->setActive(player::BoostVariables::current().AimBoost);
 }
 
 void Square::setBusy(Ball* ball) {
@@ -170,7 +177,18 @@ void Square::EnableMeshesAround() {
 void Square::onTriggerStay(engine::Collider& other) {
     if (busy) return;
     if (other.gameObject().name().find("ball") == std::string::npos) return;
-    if (Ball* ball = other.gameObject().getComponent<Ball>()) busy = ball;
+    Ball* ball = other.gameObject().getComponent<Ball>();
+    // A seated ball's collider reaches into the cells beside its own; it is not theirs.
+    if (!ball || (ball->square && ball->square.get() != this)) return;
+    busy = ball;
+}
+
+// A ball learnt by contact that moves on without being seated here (a shot flying through, a ball
+// falling past) leaves the cell free again; otherwise the next shot would find it taken.
+void Square::onTriggerExit(engine::Collider& other) {
+    Ball* ball = busy.get();
+    if (!ball || &ball->gameObject() != &other.gameObject()) return;
+    if (ball->square.get() != this) busy.reset();
 }
 
 }  // namespace field

@@ -1,5 +1,6 @@
 #include "flow/AnimationManager.h"
 
+#include <memory>
 #include <cstdlib>
 #include <string>
 
@@ -39,7 +40,7 @@ namespace {
 engine::PreferenceStore& prefs() { return engine::engine().prefs(); }
 
 void swish(int index) {
-    if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(bank->swish, index);
+    if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(bank->swish, index);
 }
 
 int chosenLevel() { return prefs().getInt("OpenLevel", 1); }
@@ -83,7 +84,7 @@ bool markerShowing(engine::GameObject* marker) { return marker && marker->active
 }  // namespace
 
 void AnimationManager::playClick() {
-    if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(bank->click);
+    if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(bank->click);
 }
 
 bool AnimationManager::named(const char* name) const { return gameObject().name() == name; }
@@ -239,12 +240,11 @@ void AnimationManager::CloseMenu() {
     // 2.
     playClick();
     // 3. Declining the continue offer fails the level.
-    if (named("PreFailedBanner")) GameEvent::setGameStatus(GameState::GameOver);
+    if (named("PreFailedBanner")) util::GameFlow::tell(StateEvent::ContinueDeclined);
     // 4.
     if (named("MenuComplete") || named("MenuGameOver")) GoToMap();
     // 5.
-    if (world().sceneName() == "game" && GameEvent::GameStatus() == GameState::Pause)
-        GameEvent::setGameStatus(GameState::WaitAfterClose);
+    if (world().sceneName() == "game") util::GameFlow::tell(StateEvent::PauseClosed);
     // 6.
     closePanel();
 }
@@ -256,14 +256,14 @@ void AnimationManager::Next() {
 
 void AnimationManager::GoToMap() {
     playClick();
-    if (MenuManager::Instance) MenuManager::Show(MenuManager::Instance->Loading.get());
+    if (MenuManager::Instance()) MenuManager::Show(MenuManager::Instance()->Loading.get());
     world().loadScene("map");
 }
 
 void AnimationManager::Pause() {
-    // A shot under way finishes first: pausing it would resume play while the ball still flies.
-    if (GameEvent::GameStatus() != GameState::Playing) return;
-    GameEvent::setGameStatus(GameState::Pause);
+    // Only from Playing: a shot under way finishes first, pausing it would resume play while the
+    // ball still flies.
+    util::GameFlow::tell(StateEvent::PauseAsked);
 }
 
 void AnimationManager::ShowMenu(engine::GameObject* panel) { MenuManager::Show(panel); }
@@ -287,7 +287,7 @@ void AnimationManager::Play() {
         economy::spendGems(price);
         field::LevelData::setLimitAmount(field::LevelData::LimitAmount() +
                                          static_cast<float>(economy::extraFailedMoves()));
-        GameEvent::setGameStatus(GameState::WaitAfterClose);
+        util::GameFlow::tell(StateEvent::MovesAdded);
         closePanel();
         economy::report("gold_env", "get_more_ball", {chosenLevel(), economy::gems()});
     } else if (named("MenuGameOver") || named("PlayMain")) {
@@ -295,7 +295,7 @@ void AnimationManager::Play() {
     } else if (named("MenuPlay")) {
         // Starting a level costs no life; failing it does.
         if (economy::lives() >= 1) {
-            if (MenuManager::Instance) MenuManager::Show(MenuManager::Instance->Loading.get());
+            if (MenuManager::Instance()) MenuManager::Show(MenuManager::Instance()->Loading.get());
             world().loadScene("game");
             economy::report("main_func_env", "enter_game", {prefs().getInt("OpenLevel", 0)});
         } else {
@@ -306,30 +306,30 @@ void AnimationManager::Play() {
 
 void AnimationManager::BuyGems() {
     playClick();
-    if (MenuManager* manager = MenuManager::Instance)
+    if (MenuManager* manager = MenuManager::Instance())
         manager->ShowCurrencyShop(named("PreFailedBanner") ? BuyCoinShopType::FailBanner : BuyCoinShopType::MainMenu);
 }
 
 void AnimationManager::BuyLifeShop() {
     playClick();
     if (economy::lives() < economy::capOfLife())
-        if (MenuManager* manager = MenuManager::Instance) manager->ShowLifeShop();
+        if (MenuManager* manager = MenuManager::Instance()) manager->ShowLifeShop();
 }
 
 void AnimationManager::RestartLevel() {
     if (economy::lives() >= 1) {
-        if (MenuManager::Instance) MenuManager::Show(MenuManager::Instance->Loading.get());
+        if (MenuManager::Instance()) MenuManager::Show(MenuManager::Instance()->Loading.get());
         world().loadScene(world().sceneName());
     } else {
         BuyLifeShop();
     }
 }
 
-void AnimationManager::PlayTutorial() { GameEvent::setGameStatus(GameState::Playing); }
+void AnimationManager::PlayTutorial() { util::GameFlow::tell(StateEvent::TutorialClosed); }
 
 void AnimationManager::GoOnFailed() {
     field::LevelData::setLimitAmount(field::LevelData::LimitAmount() + 5);
-    GameEvent::setGameStatus(GameState::WaitAfterClose);
+    util::GameFlow::tell(StateEvent::MovesAdded);
     closePanel();
 }
 
@@ -340,7 +340,7 @@ void AnimationManager::BuyLife(engine::GameObject* button) {
     if (engine::GameObject* label = button ? findBelow(button, "PriceRefill") : nullptr)
         if (auto* t = label->getComponent<engine::Text>()) price = std::atoi(t->text().c_str());
     if (economy::gems() < price) {
-        if (MenuManager* manager = MenuManager::Instance) manager->ShowCurrencyShop(BuyCoinShopType::BuyLife);
+        if (MenuManager* manager = MenuManager::Instance()) manager->ShowCurrencyShop(BuyCoinShopType::BuyLife);
         return;
     }
     economy::spendGems(price);
@@ -355,7 +355,7 @@ void AnimationManager::ShowAds() {
 }
 
 void AnimationManager::ShowGameOver() {
-    if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(bank->gameOver);
+    if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(bank->gameOver);
     if (engine::GameObject* canvas = world().find("Canvas"))
         if (engine::GameObject* menu = canvas->findChild("MenuGameOver")) MenuManager::Show(menu);
     closePanel();
@@ -373,7 +373,7 @@ void AnimationManager::ShowSettings(engine::GameObject* panel) {
 }
 
 void AnimationManager::SoundOff(engine::GameObject* marker) {
-    SoundBase* bank = SoundBase::Instance;
+    SoundBase* bank = SoundBase::Instance();
     const bool turnOn = markerShowing(marker);
     if (bank) bank->setVolume(turnOn ? 1.0f : 0.0f);
     if (marker) marker->setActive(!turnOn);
@@ -403,27 +403,34 @@ void AnimationManager::Quit() {
 }
 
 namespace {
-AnimationManager::SocialActions s_social;
+// The social actions of the running engine (none until the social layer starts).
+AnimationManager::SocialActions socialActions() {
+    const AnimationManager::SocialActions* held = engine::registered<AnimationManager::SocialActions>();
+    return held ? *held : AnimationManager::SocialActions{};
 }
+}  // namespace
 
-void AnimationManager::setSocialActions(SocialActions actions) { s_social = std::move(actions); }
+void AnimationManager::setSocialActions(SocialActions actions) {
+    if (!engine::Engine::exists()) return;
+    engine::engine().registry().own(std::make_unique<SocialActions>(std::move(actions)));
+}
 
 void AnimationManager::FaceBookLogin() {
     playClick();
     economy::report("main_func_env", "click_fb_login", {chosenLevel()});
-    if (s_social.login) s_social.login();
+    if (const SocialActions social = socialActions(); social.login) social.login();
     else engine::Log::info("social login is not available in this build");
 }
 
 void AnimationManager::FaceBookLogout() {
     playClick();
-    if (s_social.logout) s_social.logout();
+    if (const SocialActions social = socialActions(); social.logout) social.logout();
     else engine::Log::info("social logout is not available in this build");
 }
 
 void AnimationManager::Share() {
     playClick();
-    if (s_social.share) s_social.share();
+    if (const SocialActions social = socialActions(); social.share) social.share();
     else engine::Log::info("sharing is not available in this build");
 }
 

@@ -14,7 +14,7 @@ void AudioSettingsUI::onEnable() {
         if (marker) marker->setActive(prefs.getFloat("Music") == 0.0f);
     } else if (gameObject().name() == "SoundOn") {
         const int sound = prefs.getInt("Sound");
-        if (SoundBase* bank = SoundBase::Instance) bank->SetMixerFloat("soundVolume", sound != 0 ? 1.0f : -80.0f);
+        if (SoundBase* bank = SoundBase::Instance()) bank->SetMixerFloat("soundVolume", sound != 0 ? 1.0f : -80.0f);
         if (marker) marker->setActive(sound == 0);
     }
 }

@@ -37,7 +37,7 @@ void setCanvasChildActive(engine::World& world, std::string_view name, bool acti
 }
 
 void playSound(const SoundClip& (*pick)(SoundBase&)) {
-    if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(pick(*bank));
+    if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(pick(*bank));
 }
 
 }  // namespace
@@ -50,24 +50,93 @@ std::string starsKey(int level) {
 
 std::string scoreKey(int level) { return std::string("Score") + std::to_string(level); }
 
-GameState GameEvent::GameStatus() { return Instance ? Instance->gameStatus : GameState::Loading; }
+namespace {
+
+struct StateEvents {
+    GameEvent::OnStatusChanged status;
+    GameEvent::GameStateEvents mapState;
+    GameEvent::GameStateEvents enterGame;
+};
+
+StateEvents& stateEvents() {
+    return engine::engine().registry().ownOnce<StateEvents>([] { return std::make_unique<StateEvents>(); });
+}
+
+}  // namespace
+
+namespace {
+
+// Every state, for a row that holds whatever the state is.
+constexpr std::optional<GameState> kAnyState = std::nullopt;
+
+struct Transition {
+    StateEvent event;
+    std::optional<GameState> from;  // kAnyState: every state not named by an earlier row
+    std::optional<GameState> to;    // nullopt: the event changes nothing in that state
+};
+
+// Read top to bottom; the first row of the event whose `from` matches decides.
+constexpr Transition kTransitions[] = {
+    // The field.
+    {StateEvent::LevelOpened, kAnyState, GameState::WaitForPopup},
+    {StateEvent::FieldBuilt, kAnyState, GameState::PrePlayBanner},
+    {StateEvent::FieldInPlace, GameState::WaitForPopup, GameState::PrePlayBanner},
+    {StateEvent::ShotLaunched, GameState::WinProccess, std::nullopt},
+    {StateEvent::ShotLaunched, kAnyState, GameState::BlockedGame},
+    {StateEvent::FieldSettled, GameState::BlockedGame, GameState::Playing},
+    {StateEvent::GoalReached, GameState::Playing, GameState::WinProccess},
+    {StateEvent::GoalReached, GameState::BlockedGame, GameState::WinProccess},
+    {StateEvent::OutOfMoves, GameState::Playing, GameState::OutOfMoves},
+    // The profile.
+    {StateEvent::LevelChosen, kAnyState, GameState::PlayMenu},
+    // The menus, banners and the tutorial.
+    {StateEvent::PauseAsked, GameState::Playing, GameState::Pause},  // a shot under way finishes first
+    {StateEvent::PauseClosed, GameState::Pause, GameState::WaitAfterClose},
+    {StateEvent::MovesAdded, kAnyState, GameState::WaitAfterClose},
+    {StateEvent::ContinueDeclined, kAnyState, GameState::GameOver},
+    {StateEvent::WinBannerShown, kAnyState, GameState::WinMenu},
+    {StateEvent::TutorialAsked, kAnyState, GameState::Tutorial},
+    {StateEvent::TutorialClosed, kAnyState, GameState::Playing},
+    {StateEvent::MapAsked, kAnyState, GameState::Map},
+};
+
+}  // namespace
+
+std::optional<GameState> nextState(GameState now, StateEvent e) {
+    for (const Transition& t : kTransitions)
+        if (t.event == e && (!t.from || *t.from == now)) return t.to;
+    return std::nullopt;
+}
+
+void GameEvent::report(StateEvent e) {
+    if (const std::optional<GameState> next = nextState(gameStatus, e)) setStatus(*next);
+}
+
+GameEvent::OnStatusChanged& GameEvent::OnStatus() { return stateEvents().status; }
+GameEvent::GameStateEvents& GameEvent::OnMapState() { return stateEvents().mapState; }
+GameEvent::GameStateEvents& GameEvent::OnEnterGame() { return stateEvents().enterGame; }
+
+GameState GameEvent::GameStatus() {
+    const GameEvent* live = Instance();
+    return live ? live->gameStatus : GameState::Loading;
+}
 
 void GameEvent::setGameStatus(GameState s) {
-    if (Instance) Instance->setStatus(s);
+    if (GameEvent* live = Instance()) live->setStatus(s);
 }
 
 void GameEvent::awake() {
-    if (Instance && Instance != this) {
+    if (Instance() && Instance() != this) {
         engine::Log::info("a second GameEvent on \"" + gameObject().name() + "\" removes its object");
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
-    isInstance_ = true;
+    instanceEntry_.emplace(world().engine().registry(), this);
+    flowEntry_.emplace(world().engine().registry(), this);
 }
 
 void GameEvent::onEnable() {
-    if (!isInstance_) return;
+    if (!instanceEntry_) return;
     sceneListener_ = world().onSceneLoaded([this](const std::string& scene) { onSceneLoaded(scene); });
 }
 
@@ -85,19 +154,20 @@ void GameEvent::StoreWin() {
     if (field::mainscript* ms = field::mainscript::Instance) {
         // The controller counts its stars after its goal check in the same frame: take them from
         // the score as it stands, so a threshold crossed by the winning shot is not missed.
-        const int earned = field::mainscript::starsFor(field::mainscript::Score, ms->stars, field::LevelData::star1,
-                                                       field::LevelData::star2, field::LevelData::star3);
+        const int earned = field::mainscript::starsFor(field::mainscript::Score(), ms->stars, field::LevelData::Settings().stars.star1,
+                                                       field::LevelData::Settings().stars.star2, field::LevelData::Settings().stars.star3);
         const std::string stars = starsKey(ms->currentLevel);
         if (player::savedStars(prefs(), ms->currentLevel) < earned) prefs().setInt(stars, earned);
         const std::string score = scoreKey(ms->currentLevel);
-        if (player::savedScore(prefs(), ms->currentLevel) < field::mainscript::Score)
-            prefs().setInt(score, field::mainscript::Score);
+        if (player::savedScore(prefs(), ms->currentLevel) < field::mainscript::Score())
+            prefs().setInt(score, field::mainscript::Score());
     }
     prefs().flush();
 }
 
 void GameEvent::onDestroy() {
-    if (isInstance_ && Instance == this) Instance = nullptr;
+    flowEntry_.reset();
+    instanceEntry_.reset();
 }
 
 void GameEvent::update() {
@@ -109,7 +179,7 @@ void GameEvent::onSceneLoaded(const std::string& scene) {
     if (scene == "map") {
         setStatus(GameState::Map);
     } else if (scene == "game") {
-        if (OnEnterGame.listenerCount() > 0) OnEnterGame.invoke();
+        if (OnEnterGame().listenerCount() > 0) OnEnterGame().invoke();
     }
 }
 
@@ -122,21 +192,21 @@ void GameEvent::setStatus(GameState s) {
                     prefs().flush();
                     // The last level of the map was just won: congratulations.
                     const int levels = levelsOnMap(world());
-                    if (levels > 0 && levels < prefs().getInt("OpenLevel", 1) + 1 && MenuManager::Instance)
-                        MenuManager::Instance->ShowCongratulations();
+                    if (levels > 0 && levels < prefs().getInt("OpenLevel", 1) + 1 && MenuManager::Instance())
+                        MenuManager::Instance()->ShowCongratulations();
                     else
                         engine::Log::info("");
                 }
-                if (OnMapState.listenerCount() > 0) OnMapState.invoke();
+                if (OnMapState().listenerCount() > 0) OnMapState().invoke();
                 break;
             case GameState::OutOfMoves:
                 startCoroutine(OutOfMovesSequence());
                 break;
             case GameState::GameOver:
-                player::BoostVariables::ResetBoosts();
+                player::BoostVariables::current().ResetBoosts();
                 break;
             case GameState::WinProccess:
-                player::BoostVariables::ResetBoosts();
+                player::BoostVariables::current().ResetBoosts();
                 if (!winStarted) {
                     // The result is stored before anything else happens: the bonus that follows
                     // takes seconds, and a win must not depend on sitting through it.
@@ -154,14 +224,14 @@ void GameEvent::setStatus(GameState s) {
                 break;
         }
         engine::Log::info(std::string("game state ") + std::string(gameStateName(s)));
-        if (OnStatus.listenerCount() > 0) OnStatus.invoke(s);
+        if (OnStatus().listenerCount() > 0) OnStatus().invoke(s);
     }
     if (s == GameState::WaitAfterClose) startCoroutine(WaitAfterCloseSequence());
     gameStatus = s;
 }
 
 void GameEvent::ShowTutorial() {
-    if (MenuManager::Instance) MenuManager::Instance->ShowTutorial();
+    if (MenuManager::Instance()) MenuManager::Instance()->ShowTutorial();
 }
 
 int GameEvent::levelsOnMap(const engine::World& world) {
@@ -194,7 +264,7 @@ engine::Task GameEvent::WinSequence() {
     // 1. A life for the win; the banner; the winning sound.
     winStarted = true;
     winSequenceRunning_ = true;
-    if (player::InitScript::Instance) player::InitScript::Instance->AddLife(1);
+    if (player::InitScript::Instance()) player::InitScript::Instance()->AddLife(1);
     setCanvasChildActive(w, "LevelCleared", true);
     if (engine::GameObject* music = w.find("Music")) music->setActive(false);
     playSound([](SoundBase& b) -> const SoundClip& { return b.winSound; });

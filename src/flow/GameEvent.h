@@ -2,16 +2,20 @@
 // The holder of the one game state of a scene. Reading the state is free; every change goes
 // through the GameStatus setter, which performs the change's own side effects (the win and
 // out-of-moves sequences, the return to the map, the tutorial request) and then tells the
-// listeners of OnStatus. Each scene carries its own GameEvent; the live one is Instance.
+// listeners of OnStatus. Each scene carries its own GameEvent; the live one is Instance(), the
+// one in the engine's registry.
 //
 // The order inside the setter matters: listeners are told before the new state is stored, so a
 // listener that reads GameStatus still sees the previous state.
 
+#include <optional>
 #include <string>
 
 #include "engine/Canvas.h"
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "flow/GameState.h"
+#include "util/GameFlow.h"
 
 namespace flow {
 
@@ -20,25 +24,39 @@ namespace flow {
 std::string starsKey(int level);
 std::string scoreKey(int level);
 
-class GameEvent : public engine::Component {
+using util::StateEvent;
+
+// The state a reported happening leads to from `now`; nullopt when it changes nothing there. This
+// is the game's whole transition table (GameEvent.cpp): every change that is not a direct
+// setGameStatus of flow's own sequences comes through it.
+std::optional<GameState> nextState(GameState now, StateEvent e);
+
+class GameEvent : public engine::Component, public util::GameFlow {
 public:
     // Multicast events; listeners add themselves when enabled and remove themselves when disabled
     // (or pass their component as owner, so a listener whose owner is gone is dropped).
     using OnStatusChanged = engine::UiEvent<GameState>;
     using GameStateEvents = engine::UiEvent<>;
 
-    static inline GameEvent* Instance = nullptr;
+    // The live instance (nullptr when none).
+    static GameEvent* Instance() { return engine::registered<GameEvent>(); }
+    // The events belong to the running engine, not to one scene's GameEvent: a listener added
+    // before a scene's GameEvent exists still hears it, and none outlives the engine.
     // Raised after every change of state, with the new state.
-    static inline OnStatusChanged OnStatus;
+    static OnStatusChanged& OnStatus();
     // Raised when the state becomes Map.
-    static inline GameStateEvents OnMapState;
+    static GameStateEvents& OnMapState();
     // Raised when the scene "game" has loaded.
-    static inline GameStateEvents OnEnterGame;
+    static GameStateEvents& OnEnterGame();
 
     // The state of the live instance (Loading when there is none).
     static GameState GameStatus();
     // Sets the state of the live instance; nothing happens when there is none.
     static void setGameStatus(GameState s);
+
+    // The GameFlow of the folders below: the state, and the happenings the table turns into one.
+    GameState currentState() const override { return gameStatus; }
+    void report(StateEvent e) override;
 
     GameState gameStatus = GameState::Loading;
     bool winStarted = false;
@@ -73,7 +91,8 @@ private:
     engine::Task OutOfMovesSequence();
     void onSceneLoaded(const std::string& scene);
 
-    bool isInstance_ = false;
+    std::optional<engine::Registry::Entry<GameEvent>> instanceEntry_;
+    std::optional<engine::Registry::Entry<util::GameFlow>> flowEntry_;
     bool winSequenceRunning_ = false;
     int sceneListener_ = 0;
 };

@@ -15,7 +15,7 @@ namespace flow {
 
 int MenuComplete::levelStars() const { return field::mainscript::Instance ? field::mainscript::Instance->stars : 0; }
 
-int MenuComplete::levelScore() const { return field::mainscript::Score; }
+int MenuComplete::levelScore() const { return field::mainscript::Score(); }
 
 void MenuComplete::onEnable() {
     for (auto& s : stars)
@@ -44,7 +44,7 @@ engine::Task MenuComplete::ShowStars(int count) {
             world().engine().tweens().scale(star, {1, 1, 1}, 0.35f, engine::Ease::OutBack);
         }
         co_await engine::seconds(kStarSeconds);
-        if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(bank->hit);
+        if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(bank->hit);
     }
 }
 

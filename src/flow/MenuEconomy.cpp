@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 #include "player/LevelEditorBase.h"
 #include "services/FirebaseManager.h"
 #include "services/StatisticsManager.h"
@@ -15,26 +16,27 @@ namespace flow::economy {
 namespace {
 
 using player::InitScript;
+using player::PlayerProfile;
 
-const player::LevelEditorBase* settings() { return player::LevelEditorBase::THIS.get(); }
+const player::LevelEditorBase* settings() { return player::LevelEditorBase::THIS(); }
 
 }  // namespace
 
-int gems() { return InitScript::Gems; }
-int lives() { return InitScript::Lifes; }
-int capOfLife() { return InitScript::CapOfLife; }
+int gems() { return PlayerProfile::current().Gems(); }
+int lives() { return PlayerProfile::current().Lifes(); }
+int capOfLife() { return PlayerProfile::current().CapOfLife(); }
 
 void spendGems(int n) {
-    if (InitScript* p = InitScript::Instance) p->SpendGems(n);
+    if (InitScript* p = InitScript::Instance()) p->SpendGems(n);
 }
 void spendLife(int n) {
-    if (InitScript* p = InitScript::Instance) p->SpendLife(n);
+    if (InitScript* p = InitScript::Instance()) p->SpendLife(n);
 }
 void restoreLifes() {
-    if (InitScript* p = InitScript::Instance) p->RestoreLifes();
+    if (InitScript* p = InitScript::Instance()) p->RestoreLifes();
 }
 void addLife(int n) {
-    if (InitScript* p = InitScript::Instance) p->AddLife(n);
+    if (InitScript* p = InitScript::Instance()) p->AddLife(n);
 }
 
 int failedCost() { return settings() ? settings()->FailedCost : player::LevelEditorBase::kDefaultFiveBallPrice; }

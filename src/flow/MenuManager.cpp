@@ -11,23 +11,21 @@
 namespace flow {
 
 void MenuManager::awake() {
-    Instance = this;
+    instanceEntry_.emplace(world().engine().registry(), this);
     if (engine::GameObject* loading = world().find("CanvasLoading"))
         if (engine::GameObject* first = loading->child(0)) Loading = first;
 }
 
 void MenuManager::onEnable() {
-    listener_ = GameEvent::OnStatus.addListener([this](GameState s) { onStatus(s); }, this);
+    listener_ = GameEvent::OnStatus().addListener([this](GameState s) { onStatus(s); }, this);
 }
 
 void MenuManager::onDisable() {
-    GameEvent::OnStatus.removeListener(listener_);
+    GameEvent::OnStatus().removeListener(listener_);
     listener_ = 0;
 }
 
-void MenuManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void MenuManager::onDestroy() { instanceEntry_.reset(); }
 
 void MenuManager::Show(engine::GameObject* panel) {
     if (!panel) return;

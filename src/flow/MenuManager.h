@@ -1,5 +1,5 @@
 #pragma once
-// The menu controller of a scene (static Instance): it sits on the scene's "Canvas", holds every
+// The menu controller of a scene (Instance(), the registry's): it sits on the scene's "Canvas", holds every
 // panel of the scene's menus (each a direct child of the canvas, shown by activating it and hidden
 // by deactivating it) and opens the panel that belongs to each new game state:
 //   PlayMenu -> MenuPlay        Pause -> MenuPause          WinMenu -> MenuWin
@@ -8,10 +8,12 @@
 // Every other state opens nothing. A panel that a scene does not have stays empty and opens
 // nothing. The loading screen is the first child of the scene object "CanvasLoading".
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Handle.h"
 #include "flow/AnimationManager.h"
 #include "flow/GameState.h"
@@ -24,7 +26,8 @@ namespace flow {
 
 class MenuManager : public engine::Component {
 public:
-    static inline MenuManager* Instance = nullptr;
+    // The menu controller of the scene in play (the latest awake one), or nullptr.
+    static MenuManager* Instance() { return engine::registered<MenuManager>(); }
 
     using Panel = engine::Handle<engine::GameObject>;
     Panel raycaster;  // the canvas's pointer raycaster: the canvas routes the pointer itself
@@ -72,6 +75,7 @@ private:
     void onStatus(GameState s);
     std::vector<const Panel*> panels() const;
     int listener_ = 0;
+    std::optional<engine::Registry::Entry<MenuManager>> instanceEntry_;
 };
 
 }  // namespace flow

@@ -12,8 +12,9 @@
 namespace flow {
 namespace {
 
-// There is one music stream: the player that started it is the one that may stop it.
-const MusicPlayer* s_owner = nullptr;
+// There is one music stream: the player that started it, kept in the registry's MusicPlayer slot,
+// is the one that may stop it.
+bool ownsStream(const MusicPlayer* player) { return engine::registered<MusicPlayer>() == player; }
 
 std::string manifestMusicPath(const engine::Resources& resources) {
     auto text = resources.loadText(SoundBase::kManifest);
@@ -42,26 +43,26 @@ void MusicPlayer::onDestroy() { stop(); }
 void MusicPlayer::play() {
     engine::SoundOutput* out = SoundBase::output();
     if (!out || path.empty() || !isActiveAndEnabled()) return;
-    if (s_owner == this && out->musicPlaying()) return;
+    if (ownsStream(this) && out->musicPlaying()) return;
     out->setMusicVolume(volume_);
     out->playMusic(path, loop);
-    s_owner = this;
+    world().engine().registry().set<MusicPlayer>(this);
 }
 
 void MusicPlayer::stop() {
-    if (s_owner != this) return;
-    s_owner = nullptr;
+    if (!ownsStream(this)) return;
+    world().engine().registry().clear<MusicPlayer>(this);
     if (engine::SoundOutput* out = SoundBase::output()) out->stopMusic();
 }
 
 bool MusicPlayer::isPlaying() const {
     engine::SoundOutput* out = SoundBase::output();
-    return s_owner == this && out && out->musicPlaying();
+    return ownsStream(this) && out && out->musicPlaying();
 }
 
 void MusicPlayer::setVolume(float volume) {
     volume_ = engine::clamp01(volume);
-    if (s_owner != this) return;
+    if (!ownsStream(this)) return;
     if (engine::SoundOutput* out = SoundBase::output()) out->setMusicVolume(volume_);
 }
 

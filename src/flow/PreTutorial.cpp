@@ -8,7 +8,7 @@ namespace flow {
 
 void PreTutorial::onEnable() {
     stopped_ = false;
-    if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(bank->swish, 0);
+    if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(bank->swish, 0);
     startCoroutine(EndAfterShowing());
 }
 
@@ -20,8 +20,8 @@ engine::Task PreTutorial::EndAfterShowing() {
 void PreTutorial::Stop() {
     if (stopped_) return;
     stopped_ = true;
-    if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(bank->swish, 1);
-    GameEvent::setGameStatus(GameState::Tutorial);
+    if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(bank->swish, 1);
+    util::GameFlow::tell(StateEvent::TutorialAsked);
     gameObject().setActive(false);
 }
 

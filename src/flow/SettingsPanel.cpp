@@ -1,5 +1,7 @@
 #include "flow/SettingsPanel.h"
 
+#include <memory>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
@@ -13,10 +15,10 @@ namespace flow {
 
 namespace {
 
-std::function<void(bool)>& fullscreenSwitchFn() {
-    static std::function<void(bool)> apply;
-    return apply;
-}
+// What the fullscreen switch does, kept by the running engine (nothing until the app sets it).
+struct FullscreenSwitch {
+    std::function<void(bool)> apply;
+};
 
 engine::PreferenceStore& prefs() { return engine::engine().prefs(); }
 
@@ -26,7 +28,10 @@ void setMarker(engine::GameObject* sw, bool off) {
 
 }  // namespace
 
-void SettingsPanel::setFullscreenSwitch(std::function<void(bool)> apply) { fullscreenSwitchFn() = std::move(apply); }
+void SettingsPanel::setFullscreenSwitch(std::function<void(bool)> apply) {
+    if (!engine::Engine::exists()) return;
+    engine::engine().registry().own(std::make_unique<FullscreenSwitch>(FullscreenSwitch{std::move(apply)}));
+}
 
 bool SettingsPanel::symbolsShown() { return prefs().getInt(kSymbolsKey, 1) != 0; }
 
@@ -60,7 +65,8 @@ void SettingsPanel::ToggleFullscreen() {
     const bool on = !fullscreenOn();
     prefs().setInt(kFullscreenKey, on ? 1 : 0);
     prefs().flush();
-    if (fullscreenSwitchFn()) fullscreenSwitchFn()(on);
+    if (const FullscreenSwitch* fullscreen = engine::registered<FullscreenSwitch>(); fullscreen && fullscreen->apply)
+        fullscreen->apply(on);
     showMarkers();
 }
 

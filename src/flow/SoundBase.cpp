@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -11,38 +12,35 @@
 #include "engine/Resources.h"
 
 namespace flow {
-namespace {
-
-engine::SoundOutput* s_output = nullptr;
-
-}  // namespace
 
 void SoundBase::setOutput(engine::SoundOutput* output) {
-    s_output = output;
-    if (!output || !Instance) return;
-    output->setSourceVolume(Instance->volume_);
-    for (const auto& [name, decibels] : Instance->mixer_) output->setMixer(name, decibels);
-    for (const auto& [name, list] : Instance->clips_)
+    if (!engine::Engine::exists()) return;
+    engine::engine().registry().set<engine::SoundOutput>(output);
+    SoundBase* bank = Instance();
+    if (!output || !bank) return;
+    output->setSourceVolume(bank->volume_);
+    for (const auto& [name, decibels] : bank->mixer_) output->setMixer(name, decibels);
+    for (const auto& [name, list] : bank->clips_)
         for (const auto& clip : list) output->load(clip.path);
 }
 
-engine::SoundOutput* SoundBase::output() { return s_output; }
+engine::SoundOutput* SoundBase::output() { return engine::registered<engine::SoundOutput>(); }
 
 void SoundBase::awake() {
-    if (Instance && Instance != this) {
+    if (Instance() && Instance() != this) {
         engine::Log::info("a second sound bank on \"" + gameObject().name() + "\" removes its object");
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
-    isInstance_ = true;
+    instanceEntry_.emplace(world().engine().registry(), this);
+    soundsEntry_.emplace(world().engine().registry(), this);
     world().keepAcrossLoads(&gameObject());
     loadManifest();
     assignFields();
-    if (s_output) {
-        s_output->setSourceVolume(volume_);
+    if (engine::SoundOutput* out = output()) {
+        out->setSourceVolume(volume_);
         for (const auto& [name, list] : clips_)
-            for (const auto& clip : list) s_output->load(clip.path);
+            for (const auto& clip : list) out->load(clip.path);
     }
 }
 
@@ -52,7 +50,8 @@ void SoundBase::onDisable() {
 }
 
 void SoundBase::onDestroy() {
-    if (isInstance_ && Instance == this) Instance = nullptr;
+    soundsEntry_.reset();
+    instanceEntry_.reset();
 }
 
 void SoundBase::loadManifest() {
@@ -122,15 +121,74 @@ void SoundBase::assignFields() {
     single(star, "star");
 }
 
+namespace {
+
+constexpr std::pair<std::string_view, SoundClip SoundBase::*> kClipFields[] = {
+    {"click", &SoundBase::click},           {"black_hole", &SoundBase::black_hole},
+    {"bubble_cannon", &SoundBase::bubble_cannon}, {"spark", &SoundBase::spark},
+    {"powerup_fill", &SoundBase::powerup_fill}, {"pops", &SoundBase::pops},
+    {"wave", &SoundBase::wave},             {"leaf", &SoundBase::leaf},
+    {"alert", &SoundBase::alert},           {"kreakWheel", &SoundBase::kreakWheel},
+    {"winSound", &SoundBase::winSound},     {"aplauds", &SoundBase::aplauds},
+    {"OutOfMoves", &SoundBase::OutOfMoves}, {"gameOver", &SoundBase::gameOver},
+    {"coins", &SoundBase::coins},           {"hit", &SoundBase::hit},
+    {"star", &SoundBase::star},
+};
+constexpr std::pair<std::string_view, SoundClipList SoundBase::*> kListFields[] = {
+    {"swish", &SoundBase::swish},
+    {"combo", &SoundBase::combo},
+    {"powerup_click", &SoundBase::powerup_click},
+    {"baby", &SoundBase::baby},
+};
+
+}  // namespace
+
+const SoundClip* SoundBase::clipField(std::string_view name) const {
+    for (const auto& [fieldName, field] : kClipFields)
+        if (fieldName == name) return &(this->*field);
+    engine::Log::warning("sound bank: no clip \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
+const SoundClipList* SoundBase::listField(std::string_view name) const {
+    for (const auto& [fieldName, field] : kListFields)
+        if (fieldName == name) return &(this->*field);
+    engine::Log::warning("sound bank: no clip list \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
+void SoundBase::playClip(std::string_view clip) {
+    if (const SoundClip* field = clipField(clip)) PlayOneShot(*field);
+}
+
+void SoundBase::playClipOf(std::string_view list, int index) {
+    if (const SoundClipList* field = listField(list)) PlayOneShot(*field, index);
+}
+
+void SoundBase::playRandomClipOf(std::string_view list) {
+    if (const SoundClipList* field = listField(list)) PlaySoundsRandom(*field);
+}
+
+bool SoundBase::playLimitedClip(std::string_view clip) {
+    const SoundClip* field = clipField(clip);
+    return field && PlayLimitSound(*field);
+}
+
+int SoundBase::clipCount(std::string_view list) const {
+    const SoundClipList* field = listField(list);
+    return field ? static_cast<int>(field->size()) : 0;
+}
+
 const SoundClipList* SoundBase::clips(std::string_view name) const {
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : &it->second;
 }
 
 void SoundBase::play(const SoundClip& clip) {
-    if (!s_output || !clip.valid()) return;
-    const int id = s_output->load(clip.path);
-    if (id >= 0) s_output->play(id, 1.0f);
+    engine::SoundOutput* out = output();
+    if (!out || !clip.valid()) return;
+    const int id = out->load(clip.path);
+    if (id >= 0) out->play(id, 1.0f);
 }
 
 void SoundBase::PlayOneShot(const SoundClip& clip) { play(clip); }
@@ -169,7 +227,7 @@ engine::Task SoundBase::unlistLater(std::string path) {
 
 void SoundBase::setVolume(float volume) {
     volume_ = engine::clamp01(volume);
-    if (s_output) s_output->setSourceVolume(volume_);
+    if (engine::SoundOutput* out = output()) out->setSourceVolume(volume_);
 }
 
 void SoundBase::SetMixerFloat(std::string_view name, float decibels) {
@@ -179,7 +237,7 @@ void SoundBase::SetMixerFloat(std::string_view name, float decibels) {
         return;
     }
     it->second = decibels;
-    if (s_output) s_output->setMixer(name, decibels);
+    if (engine::SoundOutput* out = output()) out->setMixer(name, decibels);
 }
 
 std::optional<float> SoundBase::GetMixerFloat(std::string_view name) const {

@@ -1,11 +1,11 @@
 #pragma once
-// The sound bank: one per run (static Instance), kept across scene loads. It holds every clip and
+// The sound bank: one per run (Instance(), the registry's), kept across scene loads. It holds every clip and
 // clip list of the sound manifest (resource "sounds/sounds") as named fields, plays them as
 // one-shots on its audio source, and carries the source volume and the mixer parameter
 // "soundVolume" (decibels: 1 on, -80 off).
 //
 // It plays through an engine::SoundOutput set with setOutput (the mixer the app owns, or a fake in
-// tests); with none it is silent but behaves the same otherwise, random draws included, so a run
+// tests; it sits in the running engine's registry); with none it is silent but behaves the same otherwise, random draws included, so a run
 // does not depend on whether a sound device exists.
 
 #include <map>
@@ -16,6 +16,8 @@
 
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
+#include "engine/Engine.h"
+#include "util/GameSounds.h"
 
 namespace engine {
 class SoundOutput;
@@ -31,9 +33,10 @@ struct SoundClip {
 };
 using SoundClipList = std::vector<SoundClip>;
 
-class SoundBase : public engine::Component {
+// It is also the GameSounds of the folders below flow: their clips by name, the same fields.
+class SoundBase : public engine::Component, public util::GameSounds {
 public:
-    static inline SoundBase* Instance = nullptr;
+    static SoundBase* Instance() { return engine::registered<SoundBase>(); }
 
     // The resource the manifest is read from, and the folder its file names are relative to.
     static constexpr std::string_view kManifest = "sounds/sounds";
@@ -41,7 +44,7 @@ public:
     static constexpr float kLimitSeconds = 0.01f;
 
     // Where sounds go; nullptr makes every sound silent. Pushes the bank's volume and mixer
-    // parameters to the new output.
+    // parameters to the new output. Without a running engine there is nowhere to keep it: nothing.
     static void setOutput(engine::SoundOutput* output);
     static engine::SoundOutput* output();
 
@@ -85,10 +88,17 @@ public:
 
     // The audio source's volume, 0..1.
     float volume() const { return volume_; }
-    void setVolume(float volume);
+    void setVolume(float volume) override;
 
     // Mixer parameters in decibels.
-    void SetMixerFloat(std::string_view name, float decibels);
+    void SetMixerFloat(std::string_view name, float decibels) override;
+
+    // The clips by their field's name (a name no field has plays nothing, and logs).
+    void playClip(std::string_view clip) override;
+    void playClipOf(std::string_view list, int index) override;
+    void playRandomClipOf(std::string_view list) override;
+    bool playLimitedClip(std::string_view clip) override;
+    int clipCount(std::string_view list) const override;
     std::optional<float> GetMixerFloat(std::string_view name) const;
 
 protected:
@@ -109,7 +119,11 @@ private:
     std::vector<std::string> limited_;  // paths of clips played by PlayLimitSound in the last 0.01 s
     float volume_ = 1.0f;
     std::map<std::string, float, std::less<>> mixer_{{"soundVolume", 0.0f}};  // decibels
-    bool isInstance_ = false;
+    const SoundClip* clipField(std::string_view name) const;
+    const SoundClipList* listField(std::string_view name) const;
+
+    std::optional<engine::Registry::Entry<SoundBase>> instanceEntry_;
+    std::optional<engine::Registry::Entry<util::GameSounds>> soundsEntry_;
 };
 
 }  // namespace flow

@@ -28,11 +28,9 @@ std::optional<int> Tutorial::pageForLevel(int level) {
 
 bool Tutorial::levelHasPages(int level) { return !pagesForLevel(level).empty(); }
 
-void Tutorial::awake() { Instance = this; }
+void Tutorial::awake() { instanceEntry_.emplace(world().engine().registry(), this); }
 
-void Tutorial::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void Tutorial::onDestroy() { instanceEntry_.reset(); }
 
 void Tutorial::onEnable() {
     if (shownBefore_) return;
@@ -43,7 +41,7 @@ void Tutorial::onEnable() {
         if (p < pageCount()) levelPages_.push_back(p);
     if (levelPages_.empty()) {
         // Nothing new before this level: play at once.
-        GameEvent::setGameStatus(GameState::Playing);
+        util::GameFlow::tell(StateEvent::TutorialClosed);
         gameObject().setActive(false);
         return;
     }
@@ -101,7 +99,7 @@ void Tutorial::Previous() {
 }
 
 void Tutorial::Close() {
-    GameEvent::setGameStatus(GameState::Playing);
+    util::GameFlow::tell(StateEvent::TutorialClosed);
     gameObject().setActive(false);
 }
 
@@ -248,7 +246,7 @@ Tutorial* Tutorial::createPanel(engine::World& world, GameObject* canvas) {
 
 void Tutorial::addSnapshotField(engine::Snapshot& snapshot) {
     snapshot.setField("tutorial", []() -> std::optional<engine::Json> {
-        const Tutorial* t = Instance;
+        const Tutorial* t = Instance();
         if (!t) return std::nullopt;
         engine::Json j;
         j["shown"] = t->gameObject().activeInHierarchy();

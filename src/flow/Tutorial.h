@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 
 namespace engine {
 class Button;
@@ -76,7 +77,7 @@ public:
     static void addSnapshotField(engine::Snapshot& snapshot);
 
     // The live panel of the scene, if any.
-    static inline Tutorial* Instance = nullptr;
+    static Tutorial* Instance() { return engine::registered<Tutorial>(); }
 
 protected:
     void awake() override;
@@ -90,6 +91,7 @@ private:
     std::optional<int> page_;
     std::vector<int> levelPages_;
     bool shownBefore_ = false;
+    std::optional<engine::Registry::Entry<Tutorial>> instanceEntry_;
 };
 
 }  // namespace flow

@@ -16,23 +16,40 @@
 
 namespace map {
 
-void LevelsMap::awake() { _instance = this; }
+namespace {
+
+// The two map events of the run.
+struct MapEvents {
+    LevelsMap::LevelEvent LevelSelected;
+    LevelsMap::LevelEvent LevelReached;
+};
+
+MapEvents& mapEvents() {
+    return engine::engine().registry().ownOnce<MapEvents>([] { return std::make_unique<MapEvents>(); });
+}
+
+}  // namespace
+
+LevelsMap::LevelEvent& LevelsMap::LevelSelected() { return mapEvents().LevelSelected; }
+LevelsMap::LevelEvent& LevelsMap::LevelReached() { return mapEvents().LevelReached; }
+
+void LevelsMap::awake() { engine::engine().registry().set<LevelsMap>(this); }
 
 void LevelsMap::onEnable() {
     if (IsGenerated) Reset();
 }
 
-void LevelsMap::onDestroy() {
-    if (_instance == this) _instance = nullptr;
-}
+void LevelsMap::onDestroy() { engine::engine().registry().clear<LevelsMap>(this); }
 
 IMapProgressManager& LevelsMap::progress() {
-    if (!_mapProgressManager) _mapProgressManager = std::make_unique<PrefsMapProgressManager>();
-    return *_mapProgressManager;
+    return engine::engine().registry().ownOnce<IMapProgressManager>(
+        [] { return std::unique_ptr<IMapProgressManager>(std::make_unique<PrefsMapProgressManager>()); });
 }
 
 void LevelsMap::OverrideMapProgressManager(std::unique_ptr<IMapProgressManager> manager) {
-    _mapProgressManager = std::move(manager);
+    engine::Registry& registry = engine::engine().registry();
+    if (manager) registry.own<IMapProgressManager>(std::move(manager));
+    else registry.set<IMapProgressManager>(nullptr);
 }
 
 std::vector<MapLevel*>& LevelsMap::GetMapLevels() {
@@ -76,7 +93,7 @@ bool LevelsMap::IsLevelLocked(int level) { return level >= 2 && progress().LoadL
 
 void LevelsMap::OnLevelSelected(int level) {
     // 1.
-    if (LevelSelected.listenerCount() > 0 && !IsLevelLocked(level)) LevelSelected.invoke(_instance, {level});
+    if (LevelSelected().listenerCount() > 0 && !IsLevelLocked(level)) LevelSelected().invoke(_instance(), {level});
     // 2.
     if (GetIsConfirmationEnabled()) return;
     // 3.
@@ -84,10 +101,10 @@ void LevelsMap::OnLevelSelected(int level) {
 }
 
 void LevelsMap::GoToLevel(int level) {
-    if (!_instance) return;
-    switch (_instance->translationType) {
-        case TranslationType::Teleportation: _instance->TeleportToLevelInternal(level, false); break;
-        case TranslationType::Walk: _instance->WalkToLevelInternal(level); break;
+    if (!_instance()) return;
+    switch (_instance()->translationType) {
+        case TranslationType::Teleportation: _instance()->TeleportToLevelInternal(level, false); break;
+        case TranslationType::Walk: _instance()->WalkToLevelInternal(level); break;
     }
 }
 
@@ -128,7 +145,7 @@ void LevelsMap::WalkToLevelInternal(int level) {
 
 void LevelsMap::RaiseLevelReached(int level) {
     if (MapLevel* target = GetLevel(level); target && !target->SceneName.empty()) world().loadScene(target->SceneName);
-    if (LevelReached.listenerCount() > 0) LevelReached.invoke(this, {level});
+    if (LevelReached().listenerCount() > 0) LevelReached().invoke(this, {level});
 }
 
 void LevelsMap::PlaceCharacterToLastUnlockedLevel() {
@@ -157,17 +174,17 @@ void LevelsMap::CompleteLevel(int level, int stars) {
         return;
     }
     progress().SaveLevelStarsCount(level, std::max(progress().LoadLevelStarsCount(level), stars));
-    if (_instance) _instance->UpdateMapLevels();
+    if (_instance()) _instance()->UpdateMapLevels();
 }
 
 void LevelsMap::ClearAllProgress() {
-    if (!_instance) return;
-    for (MapLevel* m : _instance->GetMapLevels()) progress().ClearLevelProgress(m->Number);
-    _instance->Reset();
+    if (!_instance()) return;
+    for (MapLevel* m : _instance()->GetMapLevels()) progress().ClearLevelProgress(m->Number);
+    _instance()->Reset();
 }
 
-bool LevelsMap::IsStarsEnabled() { return _instance && _instance->StarsEnabled; }
-bool LevelsMap::GetIsClickEnabled() { return _instance && _instance->IsClickEnabled; }
-bool LevelsMap::GetIsConfirmationEnabled() { return _instance && _instance->IsConfirmationEnabled; }
+bool LevelsMap::IsStarsEnabled() { return _instance() && _instance()->StarsEnabled; }
+bool LevelsMap::GetIsClickEnabled() { return _instance() && _instance()->IsClickEnabled; }
+bool LevelsMap::GetIsConfirmationEnabled() { return _instance() && _instance()->IsConfirmationEnabled; }
 
 }  // namespace map

@@ -1,13 +1,16 @@
 #pragma once
 // The level map of the scene "map": its level buttons (MapLevel) with stars and locks from the
 // progress store, the lock rule, the player's character standing at or walking to a level, and the
-// two map events. One per map scene (_instance); the static operations act on it.
+// two map events. One per map scene (_instance(), the map in the engine's registry); the static
+// operations act on it. The events and the progress store are the run's, kept in the registry too,
+// so a listener given an owner is dropped when its owner goes and a new engine starts with none.
 
 #include <memory>
 #include <vector>
 
 #include "engine/Canvas.h"
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Handle.h"
 #include "map/IMapProgressManager.h"
 
@@ -29,7 +32,8 @@ class LevelsMap : public engine::Component {
 public:
     using LevelEvent = engine::UiEvent<LevelsMap*, LevelReachedEventArgs>;
 
-    static inline LevelsMap* _instance = nullptr;
+    // The map of the scene, or nullptr outside the map scene.
+    static LevelsMap* _instance() { return engine::registered<LevelsMap>(); }
 
     bool IsGenerated = false;
     int Count = 10;
@@ -45,9 +49,9 @@ public:
     std::vector<MapLevel*> MapLevels;
 
     // An open level was clicked.
-    static inline LevelEvent LevelSelected;
+    static LevelEvent& LevelSelected();
     // The character arrived at a level.
-    static inline LevelEvent LevelReached;
+    static LevelEvent& LevelReached();
 
     // Every level button of the scene, ascending by number.
     std::vector<MapLevel*>& GetMapLevels();
@@ -66,7 +70,9 @@ public:
     static void CompleteLevel(int level);
     static void CompleteLevel(int level, int stars);
     static void ClearAllProgress();
+    // Replaces the progress store of the run (the preference store's by default).
     static void OverrideMapProgressManager(std::unique_ptr<IMapProgressManager> manager);
+    // The progress store of the run, made the first time it is asked for.
     static IMapProgressManager& progress();
     static bool IsStarsEnabled();
     static bool GetIsClickEnabled();
@@ -81,8 +87,6 @@ private:
     void TeleportToLevelInternal(int level, bool isQuietly);
     void WalkToLevelInternal(int level);
     void RaiseLevelReached(int level);
-
-    static inline std::unique_ptr<IMapProgressManager> _mapProgressManager;
 };
 
 }  // namespace map

@@ -22,13 +22,11 @@ Vec2 applyBounds(Vec2 p, const WorldBounds& bounds, float halfWidth, float halfH
 }
 
 void MapCamera::awake() {
-    Instance = this;
+    world().engine().registry().set<MapCamera>(this);
     if (!Camera) Camera = &world().engine().camera();
 }
 
-void MapCamera::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void MapCamera::onDestroy() { world().engine().registry().clear<MapCamera>(this); }
 
 engine::Camera& MapCamera::camera() const { return Camera ? *Camera : world().engine().camera(); }
 

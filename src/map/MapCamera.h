@@ -6,6 +6,7 @@
 // and its glide read the same as world motion.
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -26,7 +27,8 @@ engine::Vec2 applyBounds(engine::Vec2 p, const WorldBounds& bounds, float halfWi
 
 class MapCamera : public engine::Component {
 public:
-    static inline MapCamera* Instance = nullptr;
+    // The map scene's camera control, or nullptr.
+    static MapCamera* Instance() { return engine::registered<MapCamera>(); }
 
     engine::Camera* Camera = nullptr;  // the engine's camera unless set
     WorldBounds Bounds{{-5, -5}, {5, 5}};

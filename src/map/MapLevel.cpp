@@ -78,12 +78,12 @@ std::optional<engine::Rect> MapLevel::focusRect() const {
 }
 
 int MapLevel::focusPriority() const {
-    const LevelsMap* map = LevelsMap::_instance;
+    const LevelsMap* map = LevelsMap::_instance();
     return map && map->CharacterLevel.get() == this ? 1 : 0;
 }
 
 void MapLevel::onFocused() {
-    if (MapCamera* camera = MapCamera::Instance) camera->SetPosition(gameObject().position().xy());
+    if (MapCamera* camera = MapCamera::Instance()) camera->SetPosition(gameObject().position().xy());
 }
 
 void MapLevel::click() {
@@ -103,11 +103,11 @@ void MapLevel::update() {
         const bool wasPressed = pressed_;
         pressed_ = false;
         restoreScale();
-        const MapCamera* camera = MapCamera::Instance;
+        const MapCamera* camera = MapCamera::Instance();
         if (wasPressed && over && !(camera && camera->wasDrag())) click();
     } else if (pressed_) {
         // A drag of the map carries the button away from the finger: no click then.
-        if (const MapCamera* camera = MapCamera::Instance; camera && camera->wasDrag()) {
+        if (const MapCamera* camera = MapCamera::Instance(); camera && camera->wasDrag()) {
             pressed_ = false;
             restoreScale();
         }

@@ -58,7 +58,7 @@ bool Boost::fieldAllowsBoost() {
 
 void Boost::SetBoost(BoostType type) {
     if (checked() || !fieldAllowsBoost()) return;
-    flow::MenuManager* menus = flow::MenuManager::Instance;
+    flow::MenuManager* menus = flow::MenuManager::Instance();
     engine::GameObject* panel = menus ? menus->MenuBoostShop.get() : nullptr;
     BoostShop* shop = panel ? panel->getComponent<BoostShop>() : nullptr;
     if (!shop) return;
@@ -68,7 +68,7 @@ void Boost::SetBoost(BoostType type) {
         Boost* button = self.get();
         if (!button) return;
         if (!rewarded) button->BuyBoost(type, price);
-        if (flow::MenuManager* m = flow::MenuManager::Instance) m->ShowPurchased(static_cast<int>(type));
+        if (flow::MenuManager* m = flow::MenuManager::Instance()) m->ShowPurchased(static_cast<int>(type));
         button->SpendBoost(type);
     });
 }
@@ -94,12 +94,12 @@ void Boost::StatisticBuyBoost(BoostType type) {
 
 void Boost::SpendBoost(BoostType type) {
     switch (type) {
-        case BoostType::ExtraSwitchBallsBoost: BoostVariables::ExtraSwitchBallsBoost = true; break;
+        case BoostType::ExtraSwitchBallsBoost: BoostVariables::current().ExtraSwitchBallsBoost = true; break;
         case BoostType::ColorBallBoost:
             if (field::Ball* ball = launcherBall()) ball->SetBoost(type);
             break;
         case BoostType::AimBoost:
-            BoostVariables::AimBoost = true;
+            BoostVariables::current().AimBoost = true;
             if (field::mainscript* ms = field::mainscript::Instance; ms && ms->boxCatapult)
                 if (auto* catapult = ms->boxCatapult->getComponent<field::Square>()) catapult->CheckAimBoost();
             break;
@@ -111,8 +111,8 @@ void Boost::SpendBoost(BoostType type) {
 }
 
 void Boost::CheckBoost() {
-    const bool active = (boostType == BoostType::ExtraSwitchBallsBoost && BoostVariables::ExtraSwitchBallsBoost) ||
-                        (boostType == BoostType::AimBoost && BoostVariables::AimBoost);
+    const bool active = (boostType == BoostType::ExtraSwitchBallsBoost && BoostVariables::current().ExtraSwitchBallsBoost) ||
+                        (boostType == BoostType::AimBoost && BoostVariables::current().AimBoost);
     if (active)
         if (engine::GameObject* mark = check.get()) mark->setActive(true);
 }

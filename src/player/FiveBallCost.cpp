@@ -9,7 +9,7 @@
 namespace player {
 
 void FiveBallCost::onEnable() {
-    const LevelEditorBase* settings = LevelEditorBase::THIS.get();
+    const LevelEditorBase* settings = LevelEditorBase::THIS();
     const int fiveBallCost = settings ? settings->FailedCost : LevelEditorBase::kDefaultFiveBallPrice;
     if (auto* label = getComponent<engine::Text>()) label->setText(std::to_string(fiveBallCost));
 }

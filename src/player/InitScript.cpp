@@ -17,8 +17,9 @@
 #include "map/MapLevel.h"
 #include "player/DateText.h"
 #include "player/LevelEditorBase.h"
-#include "services/FirebaseManager.h"
+#include "player/PlayerProfile.h"
 #include "player/SavedValues.h"
+#include "services/FirebaseManager.h"
 
 namespace player {
 
@@ -34,39 +35,32 @@ flow::MusicPlayer* sceneMusic(engine::World& world) {
 }  // namespace
 
 void InitScript::awake() {
-    // 1.
-    Instance = this;
-    // 2. The settings object, once per run.
-    if (!LevelEditorBase::THIS) LevelEditorBase::Create(services::FirebaseManager::Instance()->fiveBallPrice);
-    // 4. Tuning from the settings (read first: the cap and the refill period bound the values
-    // read back in 3).
-    if (LevelEditorBase* settings = LevelEditorBase::THIS.get()) {
-        CapOfLife = settings->CapOfLife;
+    engine::engine().registry().set<InitScript>(this);
+    // The settings object, once per run.
+    if (!LevelEditorBase::THIS()) LevelEditorBase::Create(services::FirebaseManager::Instance()->fiveBallPrice);
+    // Tuning from the settings, read first: the cap and the refill period bound the stored values.
+    PlayerProfile& profile = PlayerProfile::current();
+    if (LevelEditorBase* settings = LevelEditorBase::THIS()) {
+        profile.SetCapOfLife(settings->CapOfLife);
         TotalTimeForRestLifeHours = settings->TotalTimeForRestLifeHours;
         TotalTimeForRestLifeMin = settings->TotalTimeForRestLifeMin;
         TotalTimeForRestLifeSec = settings->TotalTimeForRestLifeSec;
     }
-    // 3. The stored profile, each value within its range.
-    RestLifeTimer = savedFloat(prefs(), "RestLifeTimer", 0, 0, std::max(0.0f, RefillPeriodSeconds()));
-    DateOfExit = prefs().getString("DateOfExit");
-    Gems = savedInt(prefs(), "Gems", 0, 0, kMostGems);
-    // Lives above the cap are lowered (and stored) by GetLife, as the lives label asks each frame.
-    Lifes = savedInt(prefs(), "Lifes", 0, 0, kMostGems);
+    // The stored profile, each value within its range. Lives above the cap are lowered (and
+    // stored) by GetLife, as the lives label asks each frame.
+    profile.Load(RefillPeriodSeconds());
     ForgetAMissingLevel();
-    // 5. The first launch starts a fresh profile.
+    // The first launch starts a fresh profile with music and sound on.
     if (prefs().getInt("Lauched") == 0) {
-        Lifes = CapOfLife;
-        Gems = LevelEditorBase::THIS ? LevelEditorBase::THIS->FirstGems : 20;
-        prefs().setInt("Gems", Gems);
-        prefs().setInt("Lifes", Lifes);
+        profile.StartFresh(LevelEditorBase::THIS() ? LevelEditorBase::THIS()->FirstGems : 20);
         prefs().setInt("Lauched", 1);
         prefs().setFloat("Music", 1.0f);
         prefs().setInt("Sound", 1);
         prefs().flush();
     }
-    // 6. Volumes.
+    // The saved volumes.
     if (flow::MusicPlayer* music = sceneMusic(world())) music->setVolume(savedFloat(prefs(), "Music", 0, 0, 1));
-    if (flow::SoundBase* bank = flow::SoundBase::Instance)
+    if (flow::SoundBase* bank = flow::SoundBase::Instance())
         bank->setVolume(static_cast<float>(savedInt(prefs(), "Sound", 0, 0, 1)));
     // The display paces frames to its refresh (60 a second on the virtual clock), so there is no
     // frame rate to set here.
@@ -84,15 +78,13 @@ void InitScript::ForgetAMissingLevel() {
 }
 
 void InitScript::onEnable() {
-    levelSelectedListener_ = map::LevelsMap::LevelSelected.addListener(
+    levelSelectedListener_ = map::LevelsMap::LevelSelected().addListener(
         [this](map::LevelsMap* sender, map::LevelReachedEventArgs e) { OnLevelClicked(sender, e); }, this);
 }
 
 void InitScript::onDisable() { SaveOnDisable(); }
 
-void InitScript::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void InitScript::onDestroy() { engine::engine().registry().clear<InitScript>(this); }
 
 void InitScript::onApplicationPause(bool paused) {
     if (paused) SaveOnPause();
@@ -106,94 +98,43 @@ void InitScript::onApplicationQuit() {
     // Closing the game is the desktop's way of leaving it: the life timer counts on from now. In
     // the game scene the stored time stays the moment the map was left, so the time spent playing
     // is credited too (the disable that follows stores the rest).
-    if (world().sceneName() != "game") DateOfExit = nowDateText();
+    if (world().sceneName() != "game") PlayerProfile::current().SetDateOfExit(nowDateText());
 }
 
-void InitScript::SaveOnPause() {
-    if (RestLifeTimer > 0) prefs().setFloat("RestLifeTimer", RestLifeTimer);
-    prefs().setInt("Lifes", Lifes);
-    DateOfExit = nowDateText();
-    prefs().setString("DateOfExit", DateOfExit);
-    prefs().setInt("Gems", Gems);
-    prefs().flush();
-}
+void InitScript::SaveOnPause() { PlayerProfile::current().SaveOnPause(); }
 
 void InitScript::SaveOnDisable() {
-    if (levelSelectedListener_) map::LevelsMap::LevelSelected.removeListener(levelSelectedListener_);
+    if (levelSelectedListener_) map::LevelsMap::LevelSelected().removeListener(levelSelectedListener_);
     levelSelectedListener_ = 0;
-    prefs().setFloat("RestLifeTimer", RestLifeTimer);
-    prefs().setInt("Lifes", Lifes);
-    if (world().sceneName() != "game") {
-        DateOfExit = nowDateText();
-        prefs().setString("DateOfExit", DateOfExit);
-    }
-    prefs().setInt("Gems", Gems);
-    prefs().flush();
+    PlayerProfile::current().SaveOnDisable(world().sceneName() != "game");
 }
 
 float InitScript::RefillPeriodSeconds() const {
     return TotalTimeForRestLifeSec + TotalTimeForRestLifeHours * 60 * 60 + TotalTimeForRestLifeMin * 60;
 }
 
-int InitScript::GetLife() {
-    if (Lifes > CapOfLife) {
-        Lifes = CapOfLife;
-        prefs().setInt("Lifes", Lifes);
-        prefs().flush();
-    }
-    return Lifes;
-}
-
-void InitScript::AddLife(int n) {
-    Lifes = std::min(Lifes + n, CapOfLife);
-    prefs().setInt("Lifes", Lifes);
-    prefs().flush();
-}
-
-void InitScript::SpendLife(int n) {
-    if (Lifes < 1) return;
-    Lifes -= n;
-    prefs().setInt("Lifes", Lifes);
-    prefs().flush();
-}
-
-void InitScript::RestoreLifes() {
-    Lifes = CapOfLife;
-    prefs().setInt("Lifes", Lifes);
-    prefs().flush();
-}
-
-void InitScript::SetGems(int n) {
-    Gems = n;
-    prefs().setInt("Gems", Gems);
-    prefs().flush();
-}
-
-void InitScript::AddGems(int n) {
-    Gems += n;
-    prefs().setInt("Gems", Gems);
-    prefs().flush();
-}
+int InitScript::GetLife() { return PlayerProfile::current().GetLife(); }
+void InitScript::AddLife(int n) { PlayerProfile::current().AddLife(n); }
+void InitScript::SpendLife(int n) { PlayerProfile::current().SpendLife(n); }
+void InitScript::RestoreLifes() { PlayerProfile::current().RestoreLifes(); }
+void InitScript::SetGems(int n) { PlayerProfile::current().SetGems(n); }
+void InitScript::AddGems(int n) { PlayerProfile::current().AddGems(n); }
 
 void InitScript::SpendGems(int n) {
-    if (flow::SoundBase* bank = flow::SoundBase::Instance) bank->PlayOneShot(bank->coins);
-    Gems -= n;
-    prefs().setInt("Gems", Gems);
-    prefs().flush();
+    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->coins);
+    PlayerProfile::current().SpendGems(n);
 }
 
 void InitScript::OnLevelClicked(map::LevelsMap* /*sender*/, const map::LevelReachedEventArgs& e) {
-    // 1.-2. A press meant for the interface, or a menu in the way, is no level choice.
+    // A press meant for the interface, or a menu in the way, is no level choice.
     if (world().engine().input().isPointerOverInterface()) return;
     for (const char* menu : kBlockingMenus)
         if (world().find(menu)) return;
-    // 3.
     prefs().setInt("OpenLevel", e.Number);
     prefs().flush();
-    // 4. The goal, for the play menu to show.
+    // The goal, for the play menu to show.
     field::LevelData::GetTargetOnLevel(e.Number);
-    // 5.
-    flow::GameEvent::setGameStatus(flow::GameState::PlayMenu);
+    util::GameFlow::tell(util::StateEvent::LevelChosen);
 }
 
 int InitScript::GetLatestReachedLevel() {

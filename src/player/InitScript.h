@@ -1,7 +1,8 @@
 #pragma once
-// The player profile: lives, gems and the life timer's saved values, kept in the preference store,
-// with a fresh profile on the very first launch. The values are process-wide; the component is the
-// scene's way to them, and Instance is the most recently created one.
+// The player profile component: loads the player's profile (player/PlayerProfile.h, lives, gems and
+// the life timer's saved values, one per run in the engine's registry) from the preference store,
+// with a fresh profile on the very first launch. The component is the scene's way to the profile,
+// and Instance() is the most recently created one still alive.
 //
 // The profile also turns a level chosen on the map into the level-start state, and saves the
 // profile whenever the game may be left: when the application goes to the background, when the
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 
 namespace map {
 class LevelsMap;
@@ -28,12 +30,8 @@ namespace player {
 
 class InitScript : public engine::Component {
 public:
-    static inline InitScript* Instance = nullptr;
-    static inline int Lifes = 0;
-    static inline int CapOfLife = 5;
-    static inline int Gems = 0;
-    static inline float RestLifeTimer = 0;
-    static inline std::string DateOfExit;
+    // The most recently created profile component still alive, or nullptr.
+    static InitScript* Instance() { return engine::registered<InitScript>(); }
 
     float TotalTimeForRestLifeHours = 0;
     float TotalTimeForRestLifeMin = 15;
@@ -45,13 +43,10 @@ public:
     // The refill period in seconds: hours, minutes and seconds of the settings together.
     float RefillPeriodSeconds() const;
 
-    // Lives, lowered to the cap (and stored) when above it.
+    // The profile's own operations (PlayerProfile), for the scene's objects that hold the component.
     int GetLife();
-    // Adds n lives up to the cap; stores and flushes.
     void AddLife(int n);
-    // Takes n lives when there is at least one; at 0 nothing changes and nothing is written.
     void SpendLife(int n);
-    // Lives back to the cap.
     void RestoreLifes();
     void SetGems(int n);
     void AddGems(int n);
@@ -66,9 +61,6 @@ public:
     int GetLatestReachedLevel();
     // Fills MapLevels when empty.
     void GetMapLevels();
-
-    // Gems (and lives read back) are kept below this, so adding to them never overflows.
-    static constexpr int kMostGems = 1000000000;
 
     // The saves on leaving, also callable directly.
     void SaveOnPause();

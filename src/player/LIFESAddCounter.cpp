@@ -11,6 +11,7 @@
 #include "engine/Text.h"
 #include "player/DateText.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 
 namespace player {
 
@@ -34,7 +35,7 @@ std::string lifeCountdownText(float restLifeTimer, bool showHours) {
 engine::Text* LIFESAddCounter::text() const { return getComponent<engine::Text>(); }
 
 void LIFESAddCounter::start() {
-    if (InitScript* profile = InitScript::Instance) {
+    if (InitScript* profile = InitScript::Instance()) {
         TotalTimeForRestLife = profile->RefillPeriodSeconds();
         showHours_ = profile->TotalTimeForRestLifeHours > 0;
     }
@@ -48,26 +49,27 @@ void LIFESAddCounter::onApplicationPause(bool paused) {
 }
 
 void LIFESAddCounter::update() {
-    // 1.
-    if (!startTimer && InitScript::Lifes < InitScript::CapOfLife) {
+    const PlayerProfile& profile = PlayerProfile::current();
+    // Time away is credited once; after that the countdown runs with the frames.
+    if (!startTimer && profile.Lifes() < profile.CapOfLife()) {
         if (CheckPassedTime()) startTimer = true;
     }
-    // 2.
     if (startTimer) TimeCount(world().engine().deltaTime());
-    // 3.
+    // The label shows the time to the next life, or that the lives are full.
     engine::Text* label = text();
     if (!label || !gameObject().activeInHierarchy()) return;
-    if (InitScript::Lifes < InitScript::CapOfLife) {
+    if (profile.Lifes() < profile.CapOfLife()) {
         label->setEnabled(true);
-        label->setText(lifeCountdownText(InitScript::RestLifeTimer, showHours_));
+        label->setText(lifeCountdownText(profile.RestLifeTimer(), showHours_));
     } else {
         label->setText(kLivesFullText);
     }
 }
 
 bool LIFESAddCounter::CheckPassedTime() {
-    // 1.-2. An empty, zero or unreadable leaving time counts as now: nothing is credited.
-    std::string& exit = InitScript::DateOfExit;
+    PlayerProfile& profile = PlayerProfile::current();
+    // An empty, zero or unreadable leaving time counts as now: nothing is credited.
+    std::string exit = profile.DateOfExit();
     if (exit.empty() || exit == kZeroDateText) exit = nowDateText();
     std::optional<Clock::time_point> left = parseDateText(exit);
     if (!left) {
@@ -80,30 +82,30 @@ bool LIFESAddCounter::CheckPassedTime() {
         exit = nowDateText();
         left = DateClock::now();
     }
+    profile.SetDateOfExit(exit);
     const double elapsed = std::chrono::duration<double>(DateClock::now() - *left).count();
-    // 3. Away long enough for every missing life.
-    const int missing = InitScript::CapOfLife - InitScript::Lifes;
+    // Away long enough for every missing life: all of them back and no countdown.
+    const int missing = profile.CapOfLife() - profile.Lifes();
     if (elapsed > static_cast<double>(TotalTimeForRestLife) * missing) {
-        if (InitScript::Instance) InitScript::Instance->RestoreLifes();
-        else InitScript::Lifes = InitScript::CapOfLife;
-        InitScript::RestLifeTimer = 0;
+        profile.RestoreLifes();
+        profile.SetRestLifeTimer(0);
         return false;
     }
-    // 4.
+    // Otherwise the time away counts down like frames would.
     TimeCount(static_cast<float>(std::max(0.0, elapsed)));
     return true;
 }
 
 void LIFESAddCounter::TimeCount(float seconds) {
-    if (InitScript::RestLifeTimer <= 0) ResetTimer();
-    InitScript::RestLifeTimer -= seconds;
-    if (InitScript::RestLifeTimer <= 1 && InitScript::Lifes < InitScript::CapOfLife) {
-        if (InitScript::Instance) InitScript::Instance->AddLife(1);
-        else ++InitScript::Lifes;
+    PlayerProfile& profile = PlayerProfile::current();
+    if (profile.RestLifeTimer() <= 0) ResetTimer();
+    profile.SetRestLifeTimer(profile.RestLifeTimer() - seconds);
+    if (profile.RestLifeTimer() <= 1 && profile.Lifes() < profile.CapOfLife()) {
+        profile.AddLife(1);
         ResetTimer();
     }
 }
 
-void LIFESAddCounter::ResetTimer() { InitScript::RestLifeTimer = TotalTimeForRestLife; }
+void LIFESAddCounter::ResetTimer() { PlayerProfile::current().SetRestLifeTimer(TotalTimeForRestLife); }
 
 }  // namespace player

@@ -348,9 +348,9 @@ std::optional<LevelEditorBase> LevelEditorBase::FromJson(std::string_view text, 
 }
 
 LevelEditorBase& LevelEditorBase::Create(const engine::Resources& resources, int fiveBallPrice) {
-    if (THIS) {
+    if (LevelEditorBase* existing = THIS()) {
         engine::Log::info("the settings object exists already; a second one is not created");
-        return *THIS;
+        return *existing;
     }
     LevelEditorBase settings = BuiltInDefaults();
     if (std::optional<std::string> text = resources.loadText(kResource)) {
@@ -363,19 +363,11 @@ LevelEditorBase& LevelEditorBase::Create(const engine::Resources& resources, int
     }
     settings.FailedCost = fiveBallPrice;
     engine::Log::info("RemoteConfig FailedCost " + std::to_string(settings.FailedCost));
-    THIS = std::make_unique<LevelEditorBase>(std::move(settings));
-    return *THIS;
+    return engine::engine().registry().own(std::make_unique<LevelEditorBase>(std::move(settings)));
 }
 
 LevelEditorBase& LevelEditorBase::Create(int fiveBallPrice) {
-    if (engine::Engine::exists()) return Create(engine::Engine::current().resources(), fiveBallPrice);
-    if (!THIS) {
-        engine::Log::warning("settings: no engine to load \"" + std::string(kResource) + "\" from; using the built-in settings");
-        THIS = std::make_unique<LevelEditorBase>(BuiltInDefaults());
-        THIS->FailedCost = fiveBallPrice;
-        engine::Log::info("RemoteConfig FailedCost " + std::to_string(THIS->FailedCost));
-    }
-    return *THIS;
+    return Create(engine::engine().resources(), fiveBallPrice);
 }
 
 }  // namespace player

@@ -1,7 +1,7 @@
 #pragma once
 // The game settings object: economy tuning, the item-kind table behind the grid codes, the
-// decoration templates the kinds name, the ad settings and the sharing links. One per run
-// (static THIS), created by the first player profile from the packaged resource "LevelEditorBase"
+// decoration templates the kinds name, the ad settings and the sharing links. One per run (owned
+// by the engine's registry, reached through THIS()), created by the first player profile from the packaged resource "LevelEditorBase"
 // (assets/LevelEditorBase.json) and kept for the whole run. Its content is authored, not
 // computed; nothing in it changes after creation.
 //
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "field/ItemKind.h"
 #include "flow/GameState.h"
 
@@ -47,7 +48,7 @@ public:
     static constexpr int kDefaultFiveBallPrice = 12;
 
     // The settings of the run, or none before the first profile has created them.
-    static inline std::unique_ptr<LevelEditorBase> THIS;
+    static LevelEditorBase* THIS() { return engine::registered<LevelEditorBase>(); }
 
     // ---- Economy (the profile, the shops, the continue offer) ----
     int CapOfLife = 5;
@@ -91,10 +92,11 @@ public:
     // The kind of a grid code, or nullptr outside the table.
     const field::ItemKind* item(int code) const;
 
-    // Creates THIS from the resource, unless it exists already (then it is returned unchanged).
-    // FailedCost takes `fiveBallPrice`, the remote configuration's continue price.
+    // Creates the settings of the running engine from the resource, unless they exist already (then
+    // they are returned unchanged). FailedCost takes `fiveBallPrice`, the remote configuration's
+    // continue price.
     static LevelEditorBase& Create(const engine::Resources& resources, int fiveBallPrice = kDefaultFiveBallPrice);
-    // The same with the resources of the running engine (built-in settings when there is none).
+    // The same with the resources of the running engine.
     static LevelEditorBase& Create(int fiveBallPrice = kDefaultFiveBallPrice);
 
     // Settings from the JSON text of the resource; nullopt and the reason on failure.

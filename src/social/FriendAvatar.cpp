@@ -59,7 +59,7 @@ engine::Task FriendAvatar::WaitForPicture() {
 }
 
 void FriendAvatar::SetPosition() {
-    map::LevelsMap* levels = map::LevelsMap::_instance;
+    map::LevelsMap* levels = map::LevelsMap::_instance();
     if (!friendData_ || !levels) return;
     if (map::MapLevel* button = levels->GetLevel(friendData_->level))
         gameObject().setPosition(button->gameObject().position() - engine::Vec3{1, 1, 0});

@@ -68,10 +68,9 @@ TEST(AdSchedule, ShowsAtTheFirstMatchingChangeThenEveryIntervalPlusOne) {
     AdSdk::SetInstance(&sdk);
     for (const Case& c : cases) {
         engine::Engine eng;
-        player::LevelEditorBase::THIS.reset();
         auto* ads = eng.world().createObject("AdsEvents")->addComponent<AdsEvents>();
-        player::LevelEditorBase::THIS->adsEvents.clear();
-        for (GameState s : c.entries) player::LevelEditorBase::THIS->adsEvents.push_back({s, player::AdType::AdmobInterstitial, 0, 0});
+        player::LevelEditorBase::THIS()->adsEvents.clear();
+        for (GameState s : c.entries) player::LevelEditorBase::THIS()->adsEvents.push_back({s, player::AdType::AdmobInterstitial, 0, 0});
         services::FirebaseManager::Instance()->interstitialIntervalTimes = c.interval;
         shows = 0;
         std::vector<int> got;
@@ -82,8 +81,6 @@ TEST(AdSchedule, ShowsAtTheFirstMatchingChangeThenEveryIntervalPlusOne) {
         EXPECT_EQ(got, c.showsAfterEach) << c.name;
         EXPECT_EQ(ads->intervalConfigTimes, c.interval + 1) << c.name;
     }
-    services::FirebaseManager::Instance()->interstitialIntervalTimes = 0;
-    player::LevelEditorBase::THIS.reset();
     AdSdk::SetInstance(nullptr);
 }
 

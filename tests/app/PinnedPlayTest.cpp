@@ -23,7 +23,7 @@
 namespace {
 
 // The hash of the end state below. Renew it only for a change of the rules that is meant.
-constexpr std::uint64_t kPinnedEndState = 0xbe7ace6759a1af3b;
+constexpr std::uint64_t kPinnedEndState = 0xf9925e683278f027;
 
 constexpr int kLevel = 900;  // past the campaign: no tutorial page, no map
 constexpr std::uint64_t kSeed = 7;
@@ -80,7 +80,6 @@ TEST(PinnedPlay, EndsInTheStoredState) {
     options.dataDir = dir / "data";
     options.script = dir / "play.script";
     ASSERT_EQ(app::Game(options, "glimmer-pop").run(), 0);
-    field::LevelData::ResetToInitialValues();
 
     std::ifstream in(dir / "end.json");
     const engine::Json snap = engine::Json::parse(in);

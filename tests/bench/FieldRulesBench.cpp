@@ -6,8 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "SimulatedLevelFile.h"
+#include "SimulatedPlayer.h"
 #include "field/FieldRules.h"
 
 namespace {
@@ -59,5 +63,42 @@ void BM_UnsupportedBallsFullField(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnsupportedBallsFullField)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- the simulated level ------------------------------------------------------------------------
+//   simulated shot   the automated player on a shipped level played on the rules
+//                    (LevelSimulation): its choice of aim (65 lines weighed, and the waiting ball's
+//                    65 for the swap) and the shot's whole outcome; levels 1-20 in turn, a new deal
+//                    whenever one ends. Items: shots.
+
+namespace {
+
+void BM_SimulatedShot(benchmark::State& state) {
+    std::string error;
+    int level = 1;
+    std::uint64_t seed = 0;
+    auto next = [&] {
+        std::optional<field::LevelSimulation> sim = autoplay::simulateLevel(GLIMMER_SOURCE_ASSETS, level, seed++, error);
+        level = level % 20 + 1;
+        return sim;
+    };
+    std::optional<field::LevelSimulation> sim = next();
+    if (!sim) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::int64_t shots = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (sim->over()) sim = next();
+        state.ResumeTiming();
+        autoplay::SimulatedPlayer(*sim).play(autoplay::SimGoal::Win, 1);
+        ++shots;
+    }
+    state.SetItemsProcessed(shots);
+    state.counters["shots_per_s"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulatedShot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -45,19 +45,18 @@ class FieldBuildTest : public ::testing::Test {
 protected:
     // A test that ends before the level plays must not leave its listener on the static event.
     void TearDown() override {
-        flow::GameEvent::OnStatus.removeListener(listener_);
-        LevelData::ResetToInitialValues();
+        flow::GameEvent::OnStatus().removeListener(listener_);
     }
 
     void open(const std::string& text) {
         testing::openLevelText(engine_, text);
         states_.push_back(flow::GameEvent::GameStatus());
-        listener_ = flow::GameEvent::OnStatus.addListener([this](flow::GameState s) { states_.push_back(s); });
+        listener_ = flow::GameEvent::OnStatus().addListener([this](flow::GameState s) { states_.push_back(s); });
     }
     void playUntilPlaying() {
         ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
         engine_.runFrames(10);
-        flow::GameEvent::OnStatus.removeListener(listener_);
+        flow::GameEvent::OnStatus().removeListener(listener_);
     }
     std::vector<Ball*> balls() {
         std::vector<Ball*> out;

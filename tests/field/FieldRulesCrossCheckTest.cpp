@@ -25,6 +25,7 @@
 #include "field/FieldSnapshot.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/LevelSession.h"
 #include "field/ShotFixture.h"
 #include "field/Square.h"
@@ -83,6 +84,14 @@ protected:
     // is passed over instead of failing.
     bool anyShot_ = false;
 
+    static bool inLauncher(const Ball* ball) {
+        mainscript* ms = mainscript::Instance;
+        for (const auto* box : {&ms->boxCatapult, &ms->boxFirst, &ms->boxSecond})
+            if (engine::GameObject* o = box->get())
+                if (const Square* sq = o->getComponent<Square>(); sq && sq->Busy() == ball) return true;
+        return false;
+    }
+
     // Fires a shot of `colour` just below the ball in `aimAt`, checks that it is seated where the
     // rules seat it and that the field after settling is the look-ahead's; `result` gets both.
     void fireAndCompare(GridCell aimAt, ItemColor colour, bool colourBoost, ShotResult& result) {
@@ -101,18 +110,24 @@ protected:
         // The ball stops and is seated within one physics step. The cells it may take are those
         // whose colliders were on just before, and those the stop opens around the ball the shot
         // aimed at.
-        Cells open, marked;
+        Cells open, marked, covered;
         std::optional<GridCell> aimedAt;
         GridFrame stopFrame = gridFrame();
         const std::int64_t limit = engine_.frameCount() + 300;
         while (fired && !fired->square && engine_.frameCount() < limit) {
             open.clear();
             marked.clear();
+            covered.clear();
             for (const Square* sq : creatorBall::Instance->squares) {
                 if (sq->boxCollider && sq->boxCollider->enabled()) open.push_back({sq->row, sq->col});
-                // A cell learns a ball that touches it and keeps it when the ball moves on: it
-                // refuses the shot as if it were taken.
-                if (const Ball* b = sq->Busy(); b && b != fired.get() && b->square.get() != sq) marked.push_back({sq->row, sq->col});
+                // The big centre ball of a round field takes the cells it covers, and the balls
+                // waiting in the launcher take the bottom cells they overlap. Any other ball a
+                // cell holds is seated there: one that only touched the cell on its way, or
+                // reaches into it from the cell beside, would make it refuse the shot as if taken.
+                if (const Ball* b = sq->Busy(); b && b != fired.get() && b->square.get() != sq) {
+                    if (b->gameObject().compareTag("centerball") || inLauncher(b)) covered.push_back({sq->row, sq->col});
+                    else marked.push_back({sq->row, sq->col});
+                }
             }
             if (const Ball* target = mainscript::Instance->BallOnLine[0].get(); target && target->square)
                 aimedAt = GridCell{target->square->row, target->square->col};
@@ -127,15 +142,16 @@ protected:
         }
         result.compared = true;
         for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
-        const FieldPoint stop = stopFrame.toGrid(mainscript::lastBall);
+        const FieldPoint stop = stopFrame.toGrid({liveSession()->lastBall.x, liveSession()->lastBall.y, 0});
         const GridCell seat{fired->square->row, fired->square->col};
+        EXPECT_TRUE(marked.empty()) << marked.size() << " cells hold a ball that is not seated in them";
         FieldGrid seating = before;
-        for (GridCell m : marked)
-            if (!seating.occupied(m)) seating.place(m, FieldBall{});
+        for (GridCell c : covered)
+            if (!seating.occupied(c)) seating.place(c, FieldBall{});
         EXPECT_EQ(rules::seatCell(seating, stop, open, stopFrame.turnDegrees()), seat)
             << "stopped at " << stop.x << "," << stop.y << " on a field turned " << stopFrame.turnDegrees();
 
-        const int scoreBefore = mainscript::Score;
+        const int scoreBefore = mainscript::Score();
         const int goalBefore = LevelData::GetTargetCount();
         result.predicted = rules::lookAhead(before, seat, shotBall, goal, colourBoost);
         settle();
@@ -147,11 +163,11 @@ protected:
         EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, result.predicted.goalCount);
         // Falling balls score only in a catcher; without them the points are the removals'.
         if (result.predicted.falling.empty()) {
-            EXPECT_EQ(mainscript::Score - scoreBefore, result.predicted.score);
+            EXPECT_EQ(mainscript::Score() - scoreBefore, result.predicted.score);
         }
     }
 
-    static std::vector<int> levelCodes() { return {LevelData::map.begin(), LevelData::map.end()}; }
+    static std::vector<int> levelCodes() { return LevelData::Settings().codes; }
 };
 
 // A test name from a case's description.
@@ -185,7 +201,7 @@ TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
         play(levelText(mode, rows));
         if (HasFatalFailure()) return;
         const TargetType goal = LevelData::GetTarget();
-        const FieldGrid expected = FieldGrid::fromLevel(levelCodes(), player::LevelEditorBase::THIS->items, goal);
+        const FieldGrid expected = FieldGrid::fromLevel(levelCodes(), player::LevelEditorBase::THIS()->items, goal);
         const FieldGrid live = liveGrid();
         EXPECT_EQ(testing::pictureOf(live), testing::pictureOf(expected));
         EXPECT_EQ(live, expected);
@@ -193,7 +209,6 @@ TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
             rules::goalAtLoad(goal, LevelData::GetTotalTargetCount(), FieldGrid::emptyTopCells(levelCodes(), goal));
         EXPECT_EQ(LevelData::GetTargetCount(), atLoad.count);
         EXPECT_EQ(LevelData::GetTotalTargetCount(), atLoad.total);
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -205,25 +220,17 @@ TEST_F(FieldRulesCrossCheck, ASessionBegunFromTheLevelIsTheLiveLevel) {
         if (mode == 1) rows.push_back("0 0 0 0 0 25 3 0 0 0 0");
         play(levelText(mode, rows));
         if (HasFatalFailure()) return;
-        LevelSettings settings;
-        settings.goal = LevelData::GetTarget();
-        settings.maxCols = LevelData::maxCols;
-        settings.maxRows = LevelData::maxRows;
-        settings.limit = LevelData::LimitAmount();
-        settings.colors = LevelData::colors;
-        settings.stars = {LevelData::star1, LevelData::star2, LevelData::star3};
-        settings.powerups = LevelData::powerups;
-        settings.codes = levelCodes();
+        LevelSettings settings = LevelData::Settings();
+        ASSERT_EQ(settings.goal, LevelData::GetTarget());
         settings.cubCount = settings.goal == TargetType::RescuePets ? LevelData::GetTotalTargetCount() : 0;
-        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict, player::LevelEditorBase::THIS->items);
+        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict(), player::LevelEditorBase::THIS()->items);
         EXPECT_EQ(session.grid, liveGrid());
         EXPECT_EQ(session.goal.count, LevelData::GetTargetCount());
         EXPECT_EQ(session.goal.total, LevelData::GetTotalTargetCount());
         EXPECT_EQ(session.movesLeft, LevelData::LimitAmount());
-        EXPECT_EQ(session.palette, LevelData::colorsDict);
-        EXPECT_EQ(session.score, mainscript::Score);
+        EXPECT_EQ(session.palette, LevelData::colorsDict());
+        EXPECT_EQ(session.score, mainscript::Score());
         EXPECT_EQ(session.stars, mainscript::Instance->stars);
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -348,7 +355,6 @@ TEST_F(FieldRulesCrossCheck, RandomFieldsSettleAlike) {
         std::sort(predicted.begin(), predicted.end());
         EXPECT_EQ(live, predicted);
         dropped += static_cast<int>(live.size());
-        LevelData::ResetToInitialValues();
     }
     EXPECT_GT(dropped, 20) << "the fields had too little to drop to show anything";
 }
@@ -392,7 +398,6 @@ TEST_F(FieldRulesCrossCheck, RandomShotsDoWhatTheLookAheadSays) {
         if (!result.compared) continue;
         ++compared;
         if (!result.predicted.removed.empty()) ++removing;
-        LevelData::ResetToInitialValues();
     }
     EXPECT_GE(compared, 12);
     EXPECT_GE(removing, 3);

@@ -33,7 +33,7 @@ TEST(CharAnimTest, LaunchesAndStatesDriveTheCharacter) {
     // Once its object is gone the character hears nothing more.
     eng.world().destroy(character);
     eng.frame();
-    EXPECT_EQ(GameEvent::OnStatus.listenerCount(), 0u);
+    EXPECT_EQ(GameEvent::OnStatus().listenerCount(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "flow/GameEvent.h"
 #include "flow/MenuManager.h"
 
@@ -29,11 +30,12 @@ class GameEventTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_.world().createObject("GameEvent")->addComponent<GameEvent>();
+        engine_.world().createObject("LevelSession")->addComponent<field::LevelSessionHolder>();
         engine_.frame();
-        listener_ = GameEvent::OnStatus.addListener(
+        listener_ = GameEvent::OnStatus().addListener(
             [this](GameState s) { seen_.push_back({GameEvent::GameStatus(), s}); });
     }
-    void TearDown() override { GameEvent::OnStatus.removeListener(listener_); }
+    void TearDown() override { GameEvent::OnStatus().removeListener(listener_); }
 
     engine::Engine engine_;
     std::vector<Seen> seen_;
@@ -97,7 +99,6 @@ TEST_F(GameEventTest, OutOfMovesShowsItsBannerThenOffersToContinueWhenNoMoveIsLe
         engine_.world().destroy(&canvas->gameObject());
         engine_.frame();
     }
-    field::LevelData::ResetToInitialValues();
 }
 
 TEST(GameEventScenes, LoadingTheMapSetsMapClearsTheWonMarkAndTellsItsListeners) {
@@ -105,10 +106,10 @@ TEST(GameEventScenes, LoadingTheMapSetsMapClearsTheWonMarkAndTellsItsListeners) 
     content::registerScenes(eng.world());
     eng.prefs().setInt("Won", 1);
     int mapStates = 0;
-    const int id = GameEvent::OnMapState.addListener([&mapStates] { ++mapStates; });
+    const int id = GameEvent::OnMapState().addListener([&mapStates] { ++mapStates; });
     eng.world().loadScene("map");
     eng.world().applyPendingLoad();
-    GameEvent::OnMapState.removeListener(id);
+    GameEvent::OnMapState().removeListener(id);
     EXPECT_EQ(GameEvent::GameStatus(), GameState::Map);
     EXPECT_EQ(eng.prefs().getInt("Won", -1), 0);
     EXPECT_EQ(mapStates, 1);
@@ -121,7 +122,7 @@ TEST(GameEventMenus, TutorialOnLevelOneGoesThroughTheMenuManager) {
     engine::GameObject* tutorial = eng.world().createObject("MenuTutorial", &canvas->gameObject());
     tutorial->setActive(false);
     canvas->gameObject().addComponent<MenuManager>();
-    GameEvent::Instance->ShowTutorial();
+    GameEvent::Instance()->ShowTutorial();
     EXPECT_TRUE(tutorial->activeSelf());
 }
 

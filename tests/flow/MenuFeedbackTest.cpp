@@ -28,6 +28,7 @@
 #include "flow/MenuManager.h"
 #include "flow/SoundBase.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 
 namespace flow {
 namespace {
@@ -63,7 +64,7 @@ protected:
         eng_->world().createObject("SoundBase")->addComponent<SoundBase>();
         SoundBase::setOutput(&out_);
         engine::Button::setClickSound([] {
-            if (SoundBase* bank = SoundBase::Instance) bank->PlayOneShot(bank->click);
+            if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(bank->click);
         });
         eng_->world().registerScene("game", [](engine::World& w) { buildScene(w, content::MenuScene::Game); });
         eng_->world().registerScene("map", [](engine::World& w) { buildScene(w, content::MenuScene::Map); });
@@ -72,7 +73,6 @@ protected:
         SoundBase::setOutput(nullptr);
         engine::Button::setClickSound({});
         eng_.reset();
-        field::LevelData::ResetToInitialValues();
     }
     void open(const char* scene) {
         eng_->prefs().setInt("OpenLevel", 1);
@@ -84,7 +84,7 @@ protected:
     std::vector<std::pair<std::string, std::vector<std::string>>> panelsOf(const char* scene) {
         open(scene);
         std::vector<std::pair<std::string, std::vector<std::string>>> list;
-        MenuManager& m = *MenuManager::Instance;
+        MenuManager& m = *MenuManager::Instance();
         for (const MenuManager::Panel* p : {&m.MenuPlay, &m.MenuPause, &m.MenuWin, &m.MenuFailed, &m.MenuCurrencyShop,
                                             &m.PreFailedBanner, &m.RewardPopup, &m.MenuLifeShop, &m.MenuSettings,
                                             &m.MenuPurchased, &m.CongratulationsMenu}) {
@@ -109,7 +109,7 @@ TEST_F(MenuFeedbackTest, EveryButtonOfEveryPanelClicksAndDips) {
                 open(scene);
                 // Every button is reachable: a state where the panel makes sense, then the panel.
                 GameEvent::setGameStatus(GameState::Playing);
-                player::InitScript::Lifes = 2;
+                player::PlayerProfile::current().SetLifes(2);
                 engine::GameObject* panel = eng_->world().find("Canvas")->findChild(panelName);
                 ASSERT_NE(panel, nullptr);
                 out_.played.clear();
@@ -136,7 +136,7 @@ TEST_F(MenuFeedbackTest, EveryButtonOfEveryPanelClicksAndDips) {
 
 TEST_F(MenuFeedbackTest, ClosingAPanelPlaysTheClosingSwishAndHidesItAfterItsMotion) {
     open("map");
-    MenuManager& m = *MenuManager::Instance;
+    MenuManager& m = *MenuManager::Instance();
     MenuManager::Show(m.MenuSettings.get());
     eng_->runUntil([] { return false; }, 0.5f);
     out_.played.clear();
@@ -151,7 +151,7 @@ TEST_F(MenuFeedbackTest, ClosingAPanelPlaysTheClosingSwishAndHidesItAfterItsMoti
 TEST_F(MenuFeedbackTest, EachStarOfTheWinMenuLandsWithAHitAndNoStarPlaysNone) {
     for (int stars : {0, 1, 3}) {
         open("game");
-        engine::GameObject* panel = MenuManager::Instance->MenuWin.get();
+        engine::GameObject* panel = MenuManager::Instance()->MenuWin.get();
         MenuManager::Show(panel);
         eng_->runUntil([] { return false; }, 0.5f);
         out_.played.clear();

@@ -19,16 +19,19 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "flow/AnimationManager.h"
 #include "flow/GameEvent.h"
 #include "flow/MenuManager.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 #include "player/LevelEditorBase.h"
 
 namespace flow {
 namespace {
 
 using player::InitScript;
+using player::PlayerProfile;
 
 engine::EngineConfig config() {
     engine::EngineConfig c;
@@ -38,6 +41,7 @@ engine::EngineConfig config() {
 
 void buildScene(engine::World& world, content::MenuScene scene) {
     world.createObject("GameEvent")->addComponent<GameEvent>();
+    if (scene == content::MenuScene::Game) world.createObject("LevelSession")->addComponent<field::LevelSessionHolder>();
     world.createObject("InitScript")->addComponent<InitScript>();
     engine::Canvas* canvas = engine::Canvas::create(world);
     content::buildMenus(world, canvas->gameObject(), scene);
@@ -50,7 +54,6 @@ protected:
         w.registerScene("game", [](engine::World& world) { buildScene(world, content::MenuScene::Game); });
         w.registerScene("map", [](engine::World& world) { buildScene(world, content::MenuScene::Map); });
     }
-    void TearDown() override { field::LevelData::ResetToInitialValues(); }
 
     void open(const std::string& scene) {
         eng_.prefs().setInt("OpenLevel", 1);
@@ -61,7 +64,7 @@ protected:
     void run(float seconds) {
         eng_.runUntil([] { return false; }, seconds);
     }
-    MenuManager& menus() { return *MenuManager::Instance; }
+    MenuManager& menus() { return *MenuManager::Instance(); }
     // The button of that name on a panel.
     void press(engine::GameObject* panel, const std::string& button) {
         ASSERT_NE(panel, nullptr);
@@ -101,17 +104,17 @@ TEST_F(MenuFlowTest, ContinueForGemsSpendsThePriceOrOpensTheGemShop) {
         int gemsAfter;
     };
     // The continue price is the settings' FailedCost (12 unless the remote value says otherwise).
-    const int price = player::LevelEditorBase::THIS ? player::LevelEditorBase::THIS->FailedCost : 12;
+    const int price = player::LevelEditorBase::THIS() ? player::LevelEditorBase::THIS()->FailedCost : 12;
     const Case cases[] = {{price + 8, true, 8}, {price, true, 0}, {price - 1, false, price - 1}};
     for (const Case& c : cases) {
         reachContinueOffer();
-        InitScript::Gems = c.gems;
+        PlayerProfile::current().SetGems(c.gems);
         const float movesBefore = field::LevelData::LimitAmount();
         press(menus().PreFailedBanner.get(), "Play");
-        EXPECT_EQ(InitScript::Gems, c.gemsAfter) << c.gems;
+        EXPECT_EQ(PlayerProfile::current().Gems(), c.gemsAfter) << c.gems;
         EXPECT_EQ(eng_.prefs().getInt("Gems"), c.continues ? c.gemsAfter : eng_.prefs().getInt("Gems")) << c.gems;
         if (c.continues) {
-            const int extra = player::LevelEditorBase::THIS->ExtraFailedMoves;
+            const int extra = player::LevelEditorBase::THIS()->ExtraFailedMoves;
             EXPECT_EQ(field::LevelData::LimitAmount(), movesBefore + static_cast<float>(extra));
             EXPECT_EQ(GameEvent::GameStatus(), GameState::WaitAfterClose);
             run(0.9f);
@@ -132,11 +135,11 @@ TEST_F(MenuFlowTest, ContinueForGemsSpendsThePriceOrOpensTheGemShop) {
 
 TEST_F(MenuFlowTest, DecliningTheContinueFailsTheLevelShowsTheFailureMenuAndSpendsOneLife) {
     reachContinueOffer();
-    const int lives = InitScript::Lifes;
+    const int lives = PlayerProfile::current().Lifes();
     ASSERT_GT(lives, 0);
     press(menus().PreFailedBanner.get(), "CloseMenu");
     EXPECT_EQ(GameEvent::GameStatus(), GameState::GameOver);
-    EXPECT_EQ(InitScript::Lifes, lives - 1);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), lives - 1);
     EXPECT_EQ(eng_.prefs().getInt("Lifes"), lives - 1);
     run(0.5f);
     EXPECT_TRUE(showing(menus().MenuFailed));
@@ -153,26 +156,26 @@ TEST_F(MenuFlowTest, DecliningTheContinueFailsTheLevelShowsTheFailureMenuAndSpen
 
 TEST_F(MenuFlowTest, RefillForGemsRestoresEveryLifeOrOpensTheGemShop) {
     open("map");
-    const int price = player::LevelEditorBase::THIS->CostIfRefill;
+    const int price = player::LevelEditorBase::THIS()->CostIfRefill;
     struct Case {
         int gems;
         bool buys;
     };
     for (const Case& c : {Case{price, true}, Case{price + 5, true}, Case{price - 1, false}}) {
-        InitScript::Lifes = 1;
-        InitScript::Gems = c.gems;
+        PlayerProfile::current().SetLifes(1);
+        PlayerProfile::current().SetGems(c.gems);
         menus().ShowLifeShop();
         run(0.5f);
         ASSERT_TRUE(showing(menus().MenuLifeShop));
         press(menus().MenuLifeShop.get(), "BuyLife");
         if (c.buys) {
-            EXPECT_EQ(InitScript::Gems, c.gems - price);
-            EXPECT_EQ(InitScript::Lifes, InitScript::CapOfLife);
+            EXPECT_EQ(PlayerProfile::current().Gems(), c.gems - price);
+            EXPECT_EQ(PlayerProfile::current().Lifes(), PlayerProfile::current().CapOfLife());
             run(0.5f);
             EXPECT_FALSE(showing(menus().MenuLifeShop));
         } else {
-            EXPECT_EQ(InitScript::Gems, c.gems);
-            EXPECT_EQ(InitScript::Lifes, 1);
+            EXPECT_EQ(PlayerProfile::current().Gems(), c.gems);
+            EXPECT_EQ(PlayerProfile::current().Lifes(), 1);
             ASSERT_TRUE(showing(menus().MenuCurrencyShop));
             EXPECT_EQ(menus().MenuCurrencyShop->getComponent<AnimationManager>()->shopType, BuyCoinShopType::BuyLife);
             menus().MenuCurrencyShop->setActive(false);
@@ -184,13 +187,13 @@ TEST_F(MenuFlowTest, RefillForGemsRestoresEveryLifeOrOpensTheGemShop) {
 TEST_F(MenuFlowTest, PlayOnTheLevelStartPopupStartsTheLevelOnlyWithALife) {
     for (int lives : {0, 1}) {
         open("map");
-        InitScript::Lifes = lives;
+        PlayerProfile::current().SetLifes(lives);
         GameEvent::setGameStatus(GameState::PlayMenu);
         run(0.5f);
         ASSERT_TRUE(showing(menus().MenuPlay));
         press(menus().MenuPlay.get(), "Play");
         EXPECT_EQ(eng_.world().sceneName(), lives > 0 ? "game" : "map") << lives;
-        EXPECT_EQ(InitScript::Lifes, lives) << "starting a level costs no life";
+        EXPECT_EQ(PlayerProfile::current().Lifes(), lives) << "starting a level costs no life";
         if (lives == 0) {
             EXPECT_TRUE(showing(menus().MenuLifeShop));
         }
@@ -210,12 +213,12 @@ TEST_F(MenuFlowTest, ClosingTheLevelStartPopupReturnsToTheMap) {
 TEST_F(MenuFlowTest, QuitInTheGameSceneGivesALifeBackUpToTheCapAndGoesToTheMap) {
     for (int below : {0, 2}) {
         open("game");
-        InitScript::Lifes = InitScript::CapOfLife - below;
+        PlayerProfile::current().SetLifes(PlayerProfile::current().CapOfLife() - below);
         GameEvent::setGameStatus(GameState::WinMenu);
         run(0.5f);
         menus().MenuWin->getComponent<AnimationManager>()->Quit();
         eng_.frame();
-        EXPECT_EQ(InitScript::Lifes, std::min(InitScript::CapOfLife, InitScript::CapOfLife - below + 1)) << below;
+        EXPECT_EQ(PlayerProfile::current().Lifes(), std::min(PlayerProfile::current().CapOfLife(), PlayerProfile::current().CapOfLife() - below + 1)) << below;
         EXPECT_EQ(eng_.world().sceneName(), "map");
         EXPECT_EQ(GameEvent::GameStatus(), GameState::Map);
     }
@@ -226,11 +229,11 @@ TEST_F(MenuFlowTest, TheWinMenusWaysToTheMapAddNoLife) {
     for (const char* button : {"Next", "GoToMap"}) {
         SCOPED_TRACE(button);
         open("game");
-        InitScript::Lifes = InitScript::CapOfLife - 2;
+        PlayerProfile::current().SetLifes(PlayerProfile::current().CapOfLife() - 2);
         GameEvent::setGameStatus(GameState::WinMenu);
         run(0.5f);
         press(menus().MenuWin.get(), button);
-        EXPECT_EQ(InitScript::Lifes, InitScript::CapOfLife - 2);
+        EXPECT_EQ(PlayerProfile::current().Lifes(), PlayerProfile::current().CapOfLife() - 2);
         EXPECT_EQ(eng_.world().sceneName(), "map");
     }
 }

@@ -17,6 +17,7 @@
 #include "engine/UiRect.h"
 #include "engine/World.h"
 #include "field/Ball.h"
+#include "field/LevelSessionHolder.h"
 #include "field/mainscript.h"
 #include "flow/AnimationManager.h"
 #include "flow/GameEvent.h"
@@ -45,6 +46,7 @@ protected:
         eng_.prefs().setInt("OpenLevel", 7);
         w.createObject("GameEvent")->addComponent<GameEvent>();
         w.createObject("InitScript")->addComponent<player::InitScript>();
+        if (scene == content::MenuScene::Game) w.createObject("LevelSession")->addComponent<field::LevelSessionHolder>();
         content::buildMenus(w, engine::Canvas::create(w)->gameObject(), scene);
         eng_.frame();
     }
@@ -67,7 +69,7 @@ TEST_F(MenuPanelsTest, WinMenuCountsTheScoreInStepsOf500AndShowsTheEarnedStarsOn
                           {3, 40, {"0", "40"}},
                           {1, 0, {"0"}}};
     for (const Case& c : cases) {
-        engine::GameObject* panel = MenuManager::Instance->MenuWin.get();
+        engine::GameObject* panel = MenuManager::Instance()->MenuWin.get();
         panel->setActive(false);
         panel->setActive(true);
         auto* complete = panel->getComponent<MenuComplete>();
@@ -95,13 +97,12 @@ TEST_F(MenuPanelsTest, WinMenuCountsTheScoreInStepsOf500AndShowsTheEarnedStarsOn
 
 TEST_F(MenuPanelsTest, TheWinMenuTakesTheControllersScoreAtTheEndOfItsOpening) {
     build(content::MenuScene::Game);
-    field::mainscript::Score = 1234;
+    field::mainscript::setScore(1234);
     GameEvent::setGameStatus(GameState::WinMenu);
-    auto* complete = MenuManager::Instance->MenuWin->getComponent<MenuComplete>();
+    auto* complete = MenuManager::Instance()->MenuWin->getComponent<MenuComplete>();
     eng_.runUntil([] { return false; }, 1.0f);
     EXPECT_EQ(complete->score->text(), "1234");
     EXPECT_EQ(shownStars(complete->stars), 0) << "no controller: no stars";
-    field::mainscript::Score = 0;
 }
 
 TEST_F(MenuPanelsTest, LevelStartPopupShowsTheStoredBestStarsOfTheChosenLevel) {
@@ -109,12 +110,12 @@ TEST_F(MenuPanelsTest, LevelStartPopupShowsTheStoredBestStarsOfTheChosenLevel) {
     for (int best : {0, 2, 3}) {
         eng_.prefs().setInt(starsKey(7), best);
         GameEvent::setGameStatus(GameState::PlayMenu);
-        auto* play = MenuManager::Instance->MenuPlay->getComponent<MenuPlay>();
+        auto* play = MenuManager::Instance()->MenuPlay->getComponent<MenuPlay>();
         EXPECT_EQ(shownStars(play->stars), 0);
         eng_.runUntil([] { return false; }, 0.5f);
         EXPECT_EQ(shownStars(play->stars), best);
         EXPECT_EQ(play->title->text(), "Level 7");
-        MenuManager::Instance->MenuPlay->getComponent<AnimationManager>()->CloseMenu();
+        MenuManager::Instance()->MenuPlay->getComponent<AnimationManager>()->CloseMenu();
         eng_.runUntil([] { return false; }, 0.5f);
         EXPECT_EQ(GameEvent::GameStatus(), GameState::Map);
     }
@@ -122,22 +123,22 @@ TEST_F(MenuPanelsTest, LevelStartPopupShowsTheStoredBestStarsOfTheChosenLevel) {
 
 TEST_F(MenuPanelsTest, ObtainedBoostNoticePicksItsPictureAndCaption) {
     build(content::MenuScene::Game);
-    auto* notice = MenuManager::Instance->MenuPurchased->getComponent<PurchasedMenu>();
+    auto* notice = MenuManager::Instance()->MenuPurchased->getComponent<PurchasedMenu>();
     const int expected[] = {2, 0, 1, 0, 0};
     for (int boost = 0; boost < 5; ++boost) {
         EXPECT_EQ(PurchasedMenu::indexFor(boost), expected[boost]);
-        MenuManager::Instance->ShowPurchased(boost);
+        MenuManager::Instance()->ShowPurchased(boost);
         const auto index = static_cast<std::size_t>(expected[boost]);
         EXPECT_EQ(notice->icon->art(), notice->sprites[index]);
         EXPECT_EQ(notice->text->text(), notice->strings[index]);
         EXPECT_EQ(notice->icon->gameObject().localScale().x, 2.0f);
-        EXPECT_TRUE(MenuManager::isShowing(MenuManager::Instance->MenuPurchased.get()));
+        EXPECT_TRUE(MenuManager::isShowing(MenuManager::Instance()->MenuPurchased.get()));
     }
 }
 
 TEST_F(MenuPanelsTest, SoundAndMusicSwitchesFlipTheirMarkerAndTheStoredSetting) {
     build(content::MenuScene::Map);
-    engine::GameObject* settings = MenuManager::Instance->MenuSettings.get();
+    engine::GameObject* settings = MenuManager::Instance()->MenuSettings.get();
     MenuManager::Show(settings);
     eng_.runUntil([] { return false; }, 0.5f);
     auto* manager = settings->getComponent<AnimationManager>();
@@ -166,7 +167,7 @@ TEST_F(MenuPanelsTest, SoundAndMusicSwitchesFlipTheirMarkerAndTheStoredSetting) 
 
 TEST_F(MenuPanelsTest, ColourSymbolsAndFullscreenSwitchesAreKeptInThePreferences) {
     build(content::MenuScene::Map);
-    auto* settings = MenuManager::Instance->MenuSettings->getComponent<SettingsPanel>();
+    auto* settings = MenuManager::Instance()->MenuSettings->getComponent<SettingsPanel>();
     std::vector<bool> applied;
     SettingsPanel::setFullscreenSwitch([&applied](bool on) { applied.push_back(on); });
     EXPECT_TRUE(SettingsPanel::symbolsShown());
@@ -185,7 +186,7 @@ TEST_F(MenuPanelsTest, ColourSymbolsAndFullscreenSwitchesAreKeptInThePreferences
 
 TEST_F(MenuPanelsTest, UsageStatisticsSwitchIsOnByDefaultAndKept) {
     build(content::MenuScene::Map);
-    engine::GameObject* panel = MenuManager::Instance->MenuSettings.get();
+    engine::GameObject* panel = MenuManager::Instance()->MenuSettings.get();
     auto* settings = panel->getComponent<SettingsPanel>();
     MenuManager::Show(panel);
     eng_.runUntil([] { return false; }, 0.5f);

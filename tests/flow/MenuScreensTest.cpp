@@ -54,7 +54,6 @@ protected:
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
-        field::LevelData::ResetToInitialValues();
         std::error_code ec;
         if (!keep_) std::filesystem::remove_all(dir_, ec);
     }
@@ -101,7 +100,7 @@ protected:
 TEST_F(MenuScreensTest, MapPanels) {
     open(content::kMapScene, 3);
     engine_->prefs().setInt(starsKey(3), 2);
-    MenuManager& m = *MenuManager::Instance;
+    MenuManager& m = *MenuManager::Instance();
     shoot(m.MenuPlay.get(), "play");
     shoot(m.MenuSettings.get(), "settings");
     shoot(m.MenuLifeShop.get(), "life-shop");
@@ -120,14 +119,14 @@ TEST_F(MenuScreensTest, GamePanels) {
     engine_->resources().overrideText(field::LevelData::LevelResourcePath(9), text.str());
     open(content::kGameScene, 9);
     engine_->runUntil([] { return GameEvent::GameStatus() == GameState::Playing; }, 5.0f);
-    MenuManager& m = *MenuManager::Instance;
+    MenuManager& m = *MenuManager::Instance();
     shoot(m.MenuPause.get(), "pause");
     shoot(m.PreFailedBanner.get(), "continue");
     shoot(m.MenuFailed.get(), "failed");
-    field::mainscript::Score = 1234;
+    field::mainscript::setScore(1234);
     if (field::mainscript::Instance) field::mainscript::Instance->stars = 2;
     shoot(m.MenuWin.get(), "win", 1.3f);
-    field::mainscript::Score = 0;
+    field::mainscript::setScore(0);
     m.PreWinBanner->getComponent<PreWinBanner>()->showSeconds = 10;
     shoot(m.PreWinBanner.get(), "pre-win");
     m.MenuPurchased->getComponent<PurchasedMenu>()->SetIconSprite(2);

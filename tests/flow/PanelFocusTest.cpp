@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override {
         engine::KeyboardFocus::reset();
-        field::LevelData::ResetToInitialValues();
     }
     void open(const char* scene, int level) {
         engine_->prefs().setInt("OpenLevel", level);
@@ -100,7 +99,7 @@ protected:
 
 TEST_F(PanelFocusTest, MapPanels) {
     open(content::kMapScene, 3);
-    MenuManager& m = *MenuManager::Instance;
+    MenuManager& m = *MenuManager::Instance();
     checkPanel(m.MenuPlay.get(), "play");
     checkPanel(m.MenuSettings.get(), "settings");
     checkPanel(m.MenuLifeShop.get(), "life shop");
@@ -112,7 +111,7 @@ TEST_F(PanelFocusTest, GamePanels) {
     // A level whose start shows no tutorial page.
     open(content::kGameScene, 9);
     engine_->runUntil([] { return GameEvent::GameStatus() == GameState::Playing; }, 5.0f);
-    MenuManager& m = *MenuManager::Instance;
+    MenuManager& m = *MenuManager::Instance();
     checkPanel(m.MenuPause.get(), "pause");
     checkPanel(m.PreFailedBanner.get(), "continue");
     checkPanel(m.MenuFailed.get(), "failed");

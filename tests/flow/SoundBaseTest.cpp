@@ -309,10 +309,10 @@ TEST_F(SoundBaseTest, VolumeAndTheMixerParameterReachTheOutput) {
 TEST_F(SoundBaseTest, ASecondBankDestroysItsOwnObject) {
     engine::GameObject* second = engine.world().createObject("SecondBank");
     second->addComponent<SoundBase>();
-    EXPECT_EQ(SoundBase::Instance, bank);
+    EXPECT_EQ(SoundBase::Instance(), bank);
     engine.frame();
     EXPECT_EQ(engine.world().find("SecondBank"), nullptr);
-    EXPECT_EQ(SoundBase::Instance, bank);
+    EXPECT_EQ(SoundBase::Instance(), bank);
 }
 
 TEST_F(SoundBaseTest, TheBankSurvivesASceneLoad) {
@@ -323,7 +323,7 @@ TEST_F(SoundBaseTest, TheBankSurvivesASceneLoad) {
     EXPECT_EQ(engine.world().find("SceneThing"), nullptr);
     EXPECT_NE(engine.world().find("MapThing"), nullptr);
     EXPECT_EQ(engine.world().find("SoundBase"), object);
-    EXPECT_EQ(SoundBase::Instance, bank);
+    EXPECT_EQ(SoundBase::Instance(), bank);
     (void)sceneObject;
     bank->PlayOneShot(bank->hit);
     EXPECT_EQ(fake.played.back(), bank->hit.path);

@@ -97,7 +97,6 @@ protected:
         engine_ = screen_.engine.get();
     }
     void TearDown() override {
-        field::LevelData::ResetToInitialValues();
         Greetings::setUserNameSource(nullptr);
     }
 
@@ -215,10 +214,10 @@ TEST_F(TutorialSceneTest, BannerEndStartsPlayAndHidesTheBanner) {
     auto* pre = banner->getComponent<PreTutorial>();
     ASSERT_NE(pre, nullptr);
     std::vector<GameState> told;
-    const int listener = GameEvent::OnStatus.addListener([&told](GameState s) { told.push_back(s); });
+    const int listener = GameEvent::OnStatus().addListener([&told](GameState s) { told.push_back(s); });
     pre->Stop();
     pre->Stop();
-    GameEvent::OnStatus.removeListener(listener);
+    GameEvent::OnStatus().removeListener(listener);
     EXPECT_FALSE(banner->activeSelf());
     EXPECT_EQ(GameEvent::GameStatus(), GameState::Playing);
     EXPECT_EQ(told, std::vector<GameState>{GameState::Playing}) << "the request Tutorial reaches listeners as Playing, once";

@@ -40,7 +40,7 @@ struct MapRig {
         eng.world().applyPendingLoad();
         eng.runFrames(1);
     }
-    MapLevel* level(int n) { return LevelsMap::_instance->GetLevel(n); }
+    MapLevel* level(int n) { return LevelsMap::_instance()->GetLevel(n); }
     bool shown(int n, const char* child) {
         engine::GameObject* c = level(n)->gameObject().findChild(child);
         return c && c->activeInHierarchy();
@@ -64,14 +64,14 @@ TEST(LevelsMapTest, TheShippedLevelsAreOnTheMapWithLevelOneOpen) {
     engine::Engine eng{config()};
     EXPECT_EQ(content::shippedLevelCount(eng.world()), files);
     MapRig r(files);
-    ASSERT_NE(LevelsMap::_instance, nullptr);
-    EXPECT_EQ(LevelsMap::_instance->GetMapLevels().size(), static_cast<std::size_t>(files));
+    ASSERT_NE(LevelsMap::_instance(), nullptr);
+    EXPECT_EQ(LevelsMap::_instance()->GetMapLevels().size(), static_cast<std::size_t>(files));
     EXPECT_TRUE(r.level(files)->IsLocked);
     EXPECT_FALSE(r.level(1)->IsLocked);
     EXPECT_TRUE(r.level(2)->IsLocked);
     EXPECT_FALSE(r.shown(1, "Lock"));
     EXPECT_TRUE(r.shown(2, "Lock"));
-    EXPECT_EQ(LevelsMap::_instance->CharacterLevel.get(), r.level(1));
+    EXPECT_EQ(LevelsMap::_instance()->CharacterLevel.get(), r.level(1));
     EXPECT_EQ(r.level(4)->gameObject().findChild("Face/Number")->getComponent<MapLevelNumber>()->number(), 4);
 }
 
@@ -111,12 +111,12 @@ TEST(LevelsMapTest, ALockedButtonShowsNoStarsEvenWithStarsStored) {
 TEST(LevelsMapTest, AClickOnALockedButtonRaisesNothingAndLogsTheMove) {
     for (TranslationType kind : {TranslationType::Teleportation, TranslationType::Walk}) {
         MapRig r;
-        LevelsMap::_instance->translationType = kind;
+        LevelsMap::_instance()->translationType = kind;
         int raised = 0;
-        const int id = LevelsMap::LevelSelected.addListener([&](LevelsMap*, LevelReachedEventArgs) { ++raised; });
+        const int id = LevelsMap::LevelSelected().addListener([&](LevelsMap*, LevelReachedEventArgs) { ++raised; });
         testsupport::LogCapture log;
         r.level(2)->press();
-        LevelsMap::LevelSelected.removeListener(id);
+        LevelsMap::LevelSelected().removeListener(id);
         EXPECT_EQ(raised, 0);
         EXPECT_TRUE(log.contains(kind == TranslationType::Walk ? "Can't go to locked level number 2."
                                                                : "Can't jump to locked level number 2."));
@@ -130,15 +130,15 @@ TEST(LevelsMapTest, AClickOnAnOpenLevelStoresItSetsPlayMenuAndWalksThere) {
         p.setInt("Level.001.StarsCount", 2);
         p.setInt("Level.002.StarsCount", 1);
     });
-    EXPECT_EQ(LevelsMap::_instance->CharacterLevel.get(), r.level(3));
+    EXPECT_EQ(LevelsMap::_instance()->CharacterLevel.get(), r.level(3));
     int reached = 0;
-    const int id = LevelsMap::LevelReached.addListener([&](LevelsMap*, LevelReachedEventArgs e) { reached = e.Number; });
+    const int id = LevelsMap::LevelReached().addListener([&](LevelsMap*, LevelReachedEventArgs e) { reached = e.Number; });
     r.level(1)->press();
     EXPECT_EQ(r.eng.prefs().getInt("OpenLevel"), 1);
     EXPECT_EQ(flow::GameEvent::GameStatus(), flow::GameState::PlayMenu);
-    EXPECT_TRUE(LevelsMap::_instance->waypointsMover->isRunning());
+    EXPECT_TRUE(LevelsMap::_instance()->waypointsMover->isRunning());
     r.eng.runUntil([&] { return reached == 1; }, 5);
-    LevelsMap::LevelReached.removeListener(id);
+    LevelsMap::LevelReached().removeListener(id);
     EXPECT_EQ(reached, 1);
 }
 
@@ -146,11 +146,11 @@ TEST(LevelsMapTest, ClearingAllProgressLocksEverythingButLevelOne) {
     MapRig r(10, [](engine::PreferenceStore& p) {
         for (int n = 1; n <= 5; ++n) p.setInt(flow::starsKey(n), 2);
     });
-    EXPECT_EQ(LevelsMap::_instance->CharacterLevel.get(), r.level(6));
-    EXPECT_EQ(player::InitScript::Instance->GetLatestReachedLevel(), 6);
+    EXPECT_EQ(LevelsMap::_instance()->CharacterLevel.get(), r.level(6));
+    EXPECT_EQ(player::InitScript::Instance()->GetLatestReachedLevel(), 6);
     LevelsMap::ClearAllProgress();
     for (int n = 1; n <= 10; ++n) EXPECT_FALSE(r.eng.prefs().hasKey(flow::starsKey(n))) << n;
-    EXPECT_EQ(LevelsMap::_instance->CharacterLevel.get(), r.level(1));
+    EXPECT_EQ(LevelsMap::_instance()->CharacterLevel.get(), r.level(1));
     EXPECT_TRUE(r.level(2)->IsLocked);
 }
 

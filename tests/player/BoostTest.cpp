@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "player/Boost.h"
 #include "player/BoostShop.h"
 #include "player/BoostVariables.h"
@@ -27,11 +28,12 @@ TEST(BoostPurchase, EachBoostIsReportedUnderItsOwnAction) {
 }
 
 TEST(BoostVariablesReset, ClearsBothFlags) {
-    BoostVariables::AimBoost = true;
-    BoostVariables::ExtraSwitchBallsBoost = true;
-    BoostVariables::ResetBoosts();
-    EXPECT_FALSE(BoostVariables::AimBoost);
-    EXPECT_FALSE(BoostVariables::ExtraSwitchBallsBoost);
+    engine::Engine eng;
+    BoostVariables::current().AimBoost = true;
+    BoostVariables::current().ExtraSwitchBallsBoost = true;
+    BoostVariables::current().ResetBoosts();
+    EXPECT_FALSE(BoostVariables::current().AimBoost);
+    EXPECT_FALSE(BoostVariables::current().ExtraSwitchBallsBoost);
 }
 
 }  // namespace

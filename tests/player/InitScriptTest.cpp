@@ -8,10 +8,12 @@
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 #include "player/LevelEditorBase.h"
 #include "engine/World.h"
 #include "flow/GameEvent.h"
 #include "map/LevelsMap.h"
+#include "player/BoostVariables.h"
 #include "player/DateText.h"
 
 namespace player {
@@ -26,16 +28,35 @@ engine::EngineConfig config() {
 TEST(InitScriptTest, FirstLaunchGivesTheSettingsLivesAndGemsWithSoundAndMusicOn) {
     engine::Engine eng(config());
     auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
-    ASSERT_EQ(InitScript::Instance, profile);
-    ASSERT_TRUE(LevelEditorBase::THIS);
+    ASSERT_EQ(InitScript::Instance(), profile);
+    ASSERT_TRUE(LevelEditorBase::THIS());
     auto& prefs = eng.prefs();
-    EXPECT_EQ(InitScript::Lifes, LevelEditorBase::THIS->CapOfLife);
-    EXPECT_EQ(InitScript::Gems, LevelEditorBase::THIS->FirstGems);
-    EXPECT_EQ(prefs.getInt("Lifes"), InitScript::Lifes);
-    EXPECT_EQ(prefs.getInt("Gems"), InitScript::Gems);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), LevelEditorBase::THIS()->CapOfLife);
+    EXPECT_EQ(PlayerProfile::current().Gems(), LevelEditorBase::THIS()->FirstGems);
+    EXPECT_EQ(prefs.getInt("Lifes"), PlayerProfile::current().Lifes());
+    EXPECT_EQ(prefs.getInt("Gems"), PlayerProfile::current().Gems());
     EXPECT_EQ(prefs.getInt("Lauched"), 1);
     EXPECT_EQ(prefs.getFloat("Music"), 1.0f);
     EXPECT_EQ(prefs.getInt("Sound"), 1);
+}
+
+TEST(PlayerProfileTest, EachEngineStartsFromAFreshProfileAndNoBoosts) {
+    {
+        engine::Engine first(config());
+        first.world().createObject("Profile")->addComponent<InitScript>();
+        PlayerProfile::current().SetGems(40);
+        PlayerProfile::current().SetRestLifeTimer(90);
+        BoostVariables::current().AimBoost = true;
+        ASSERT_EQ(PlayerProfile::current().Gems(), 40);
+    }
+    engine::Engine second(config());
+    EXPECT_EQ(InitScript::Instance(), nullptr);
+    const PlayerProfile& fresh = PlayerProfile::current();
+    EXPECT_EQ(fresh.Gems(), 0);
+    EXPECT_EQ(fresh.Lifes(), 0);
+    EXPECT_EQ(fresh.CapOfLife(), 5);
+    EXPECT_EQ(fresh.RestLifeTimer(), 0);
+    EXPECT_FALSE(BoostVariables::current().AimBoost);
 }
 
 TEST(InitScriptTest, LaterLaunchReadsTheStoredProfile) {
@@ -44,25 +65,25 @@ TEST(InitScriptTest, LaterLaunchReadsTheStoredProfile) {
     eng.prefs().setInt("Lifes", 2);
     eng.prefs().setInt("Gems", 77);
     eng.world().createObject("Profile")->addComponent<InitScript>();
-    EXPECT_EQ(InitScript::Lifes, 2);
-    EXPECT_EQ(InitScript::Gems, 77);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), 2);
+    EXPECT_EQ(PlayerProfile::current().Gems(), 77);
 }
 
 TEST(InitScriptTest, AddLifeStopsAtTheCapAndStoresTheLives) {
     engine::Engine eng(config());
     auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
-    const int cap = InitScript::CapOfLife;
+    const int cap = PlayerProfile::current().CapOfLife();
     struct Case {
         int before, add, expected;
     };
     const Case cases[] = {{cap, 1, cap}, {cap - 2, 1, cap - 1}, {0, cap + 3, cap}};
     for (const Case& c : cases) {
-        InitScript::Lifes = c.before;
+        PlayerProfile::current().SetLifes(c.before);
         profile->AddLife(c.add);
-        EXPECT_EQ(InitScript::Lifes, c.expected) << c.before << " + " << c.add;
+        EXPECT_EQ(PlayerProfile::current().Lifes(), c.expected) << c.before << " + " << c.add;
         EXPECT_EQ(eng.prefs().getInt("Lifes"), c.expected);
     }
-    InitScript::Lifes = cap + 2;
+    PlayerProfile::current().SetLifes(cap + 2);
     EXPECT_EQ(profile->GetLife(), cap);
     EXPECT_EQ(eng.prefs().getInt("Lifes"), cap);
 }
@@ -72,7 +93,7 @@ TEST(InitScriptTest, GetLifeLowersAStoredSevenToTheCap) {
     eng.prefs().setInt("Lauched", 1);
     eng.prefs().setInt("Lifes", 7);
     auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
-    EXPECT_EQ(InitScript::Lifes, 7);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), 7);
     EXPECT_EQ(profile->GetLife(), 5);
     EXPECT_EQ(eng.prefs().getInt("Lifes"), 5);
 }
@@ -80,18 +101,18 @@ TEST(InitScriptTest, GetLifeLowersAStoredSevenToTheCap) {
 TEST(InitScriptTest, SpendLifeAtZeroChangesAndWritesNothing) {
     engine::Engine eng(config());
     auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
-    InitScript::Lifes = 0;
+    PlayerProfile::current().SetLifes(0);
     eng.prefs().deleteKey("Lifes");
     profile->SpendLife(1);
-    EXPECT_EQ(InitScript::Lifes, 0);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), 0);
     EXPECT_FALSE(eng.prefs().hasKey("Lifes"));
-    InitScript::Lifes = 3;
+    PlayerProfile::current().SetLifes(3);
     profile->SpendLife(1);
-    EXPECT_EQ(InitScript::Lifes, 2);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), 2);
     EXPECT_EQ(eng.prefs().getInt("Lifes"), 2);
     profile->RestoreLifes();
-    EXPECT_EQ(InitScript::Lifes, InitScript::CapOfLife);
-    EXPECT_EQ(eng.prefs().getInt("Lifes"), InitScript::CapOfLife);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), PlayerProfile::current().CapOfLife());
+    EXPECT_EQ(eng.prefs().getInt("Lifes"), PlayerProfile::current().CapOfLife());
 }
 
 TEST(InitScriptTest, GemOperationsStoreTheBalance) {
@@ -104,7 +125,7 @@ TEST(InitScriptTest, GemOperationsStoreTheBalance) {
     const Step steps[] = {{&InitScript::SetGems, 40, 40}, {&InitScript::AddGems, 5, 45}, {&InitScript::SpendGems, 12, 33}};
     for (const Step& s : steps) {
         (profile->*s.op)(s.n);
-        EXPECT_EQ(InitScript::Gems, s.expected);
+        EXPECT_EQ(PlayerProfile::current().Gems(), s.expected);
         EXPECT_EQ(eng.prefs().getInt("Gems"), s.expected);
     }
 }
@@ -114,16 +135,16 @@ TEST(InitScriptTest, PauseKeepsAZeroTimerOutOfTheStoreButDisablingStoresIt) {
     auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
     eng.runFrames(1);  // the application's notices reach started components
     eng.prefs().setFloat("RestLifeTimer", 321);
-    InitScript::RestLifeTimer = 0;
+    PlayerProfile::current().SetRestLifeTimer(0);
     eng.world().broadcastApplicationPause(true);
     EXPECT_EQ(eng.prefs().getFloat("RestLifeTimer"), 321);
     EXPECT_TRUE(parseDateText(eng.prefs().getString("DateOfExit")).has_value());
 
-    InitScript::RestLifeTimer = 12.5f;
+    PlayerProfile::current().SetRestLifeTimer(12.5f);
     eng.world().broadcastApplicationPause(true);
     EXPECT_EQ(eng.prefs().getFloat("RestLifeTimer"), 12.5f);
 
-    InitScript::RestLifeTimer = 0;
+    PlayerProfile::current().SetRestLifeTimer(0);
     profile->setEnabled(false);
     EXPECT_EQ(eng.prefs().getFloat("RestLifeTimer"), 0);
 }
@@ -132,7 +153,7 @@ TEST(InitScriptTest, LevelChoiceStoresTheLevelAndOpensThePlayMenuState) {
     engine::Engine eng(config());
     eng.world().createObject("GameEvent")->addComponent<flow::GameEvent>();
     eng.world().createObject("Profile")->addComponent<InitScript>();
-    map::LevelsMap::LevelSelected.invoke(nullptr, {3});
+    map::LevelsMap::LevelSelected().invoke(nullptr, {3});
     EXPECT_EQ(eng.prefs().getInt("OpenLevel"), 3);
     EXPECT_EQ(flow::GameEvent::GameStatus(), flow::GameState::PlayMenu);
 }

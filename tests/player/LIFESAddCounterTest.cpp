@@ -13,6 +13,7 @@
 #include "engine/Text.h"
 #include "player/DateText.h"
 #include "player/InitScript.h"
+#include "player/PlayerProfile.h"
 #include "support/LogCapture.h"
 
 namespace player {
@@ -64,12 +65,12 @@ TEST(LIFESAddCounterTest, TimeAwayIsCredited) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        InitScript::Lifes = c.lives;
-        InitScript::RestLifeTimer = c.rest;
-        InitScript::DateOfExit = secondsAgo(c.away);
+        PlayerProfile::current().SetLifes(c.lives);
+        PlayerProfile::current().SetRestLifeTimer(c.rest);
+        PlayerProfile::current().SetDateOfExit(secondsAgo(c.away));
         EXPECT_EQ(f.counter->CheckPassedTime(), c.counting) << c.away;
-        EXPECT_EQ(InitScript::Lifes, c.livesAfter) << c.away;
-        EXPECT_NEAR(InitScript::RestLifeTimer, c.restAfter, 1.5f) << c.away;
+        EXPECT_EQ(PlayerProfile::current().Lifes(), c.livesAfter) << c.away;
+        EXPECT_NEAR(PlayerProfile::current().RestLifeTimer(), c.restAfter, 1.5f) << c.away;
         if (c.livesAfter != c.lives) {
             EXPECT_EQ(f.eng.prefs().getInt("Lifes"), c.livesAfter) << c.away;
         }
@@ -78,13 +79,13 @@ TEST(LIFESAddCounterTest, TimeAwayIsCredited) {
 
 TEST(LIFESAddCounterTest, ALifeComesWhenTheCountdownReachesOneSecondAndTheLabelTurnsFull) {
     Fixture f;
-    InitScript::Lifes = 4;
-    InitScript::RestLifeTimer = 30;
+    PlayerProfile::current().SetLifes(4);
+    PlayerProfile::current().SetRestLifeTimer(30);
     f.counter->TimeCount(28.5f);
-    EXPECT_EQ(InitScript::Lifes, 4);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), 4);
     f.counter->TimeCount(0.5f);
-    EXPECT_EQ(InitScript::Lifes, 5);
-    EXPECT_EQ(InitScript::RestLifeTimer, 960);
+    EXPECT_EQ(PlayerProfile::current().Lifes(), 5);
+    EXPECT_EQ(PlayerProfile::current().RestLifeTimer(), 960);
     f.eng.runFrames(1);
     EXPECT_EQ(f.counter->text()->text(), kLivesFullText);
 }
@@ -93,13 +94,13 @@ TEST(LIFESAddCounterTest, EmptyZeroOrUnreadableLeavingTimesCreditNothing) {
     for (const char* exit : {"", "0001-01-01T00:00:00", "23/12/2026 04:08"}) {
         Fixture f;
         testsupport::LogCapture log;
-        InitScript::Lifes = 2;
-        InitScript::RestLifeTimer = 100;
-        InitScript::DateOfExit = exit;
+        PlayerProfile::current().SetLifes(2);
+        PlayerProfile::current().SetRestLifeTimer(100);
+        PlayerProfile::current().SetDateOfExit(exit);
         EXPECT_TRUE(f.counter->CheckPassedTime()) << exit;
-        EXPECT_EQ(InitScript::Lifes, 2) << exit;
-        EXPECT_NEAR(InitScript::RestLifeTimer, 100, 1.5f) << exit;
-        EXPECT_TRUE(parseDateText(InitScript::DateOfExit).has_value()) << exit;
+        EXPECT_EQ(PlayerProfile::current().Lifes(), 2) << exit;
+        EXPECT_NEAR(PlayerProfile::current().RestLifeTimer(), 100, 1.5f) << exit;
+        EXPECT_TRUE(parseDateText(PlayerProfile::current().DateOfExit()).has_value()) << exit;
         const bool unreadable = !std::string(exit).empty() && std::string(exit) != kZeroDateText;
         EXPECT_EQ(log.contains("not date text"), unreadable) << exit;
     }
@@ -117,9 +118,9 @@ TEST(LIFESAddCounterTest, TheLabelShowsMinutesAndSecondsOrHoursToo) {
 
 TEST(LIFESAddCounterTest, TheLabelCountsDownWhileLivesAreMissing) {
     Fixture f;
-    InitScript::Lifes = 3;
-    InitScript::RestLifeTimer = 125.5f;
-    InitScript::DateOfExit = formatDateText(DateClock::now());
+    PlayerProfile::current().SetLifes(3);
+    PlayerProfile::current().SetRestLifeTimer(125.5f);
+    PlayerProfile::current().SetDateOfExit(formatDateText(DateClock::now()));
     f.eng.runFrames(2);
     EXPECT_EQ(f.counter->text()->text(), "02:05");
     EXPECT_TRUE(f.counter->startTimer);

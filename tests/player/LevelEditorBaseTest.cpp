@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "support/LogCapture.h"
@@ -35,8 +36,7 @@ std::string shippedText() {
 
 class LevelEditorBaseTest : public ::testing::Test {
 protected:
-    void SetUp() override { LevelEditorBase::THIS.reset(); }
-    void TearDown() override { LevelEditorBase::THIS.reset(); }
+    engine::Engine eng_;  // the settings live in its registry
 };
 
 TEST_F(LevelEditorBaseTest, ShippedFileEqualsTheBuiltInSettings) {
@@ -147,14 +147,14 @@ TEST_F(LevelEditorBaseTest, CreateReadsTheResourceOnceAndTakesTheRemotePrice) {
     engine::Resources resources(GLIMMER_SOURCE_ASSETS);
     LogCapture log;
     LevelEditorBase& first = LevelEditorBase::Create(resources, 15);
-    EXPECT_EQ(LevelEditorBase::THIS.get(), &first);
+    EXPECT_EQ(LevelEditorBase::THIS(), &first);
     EXPECT_EQ(first.FailedCost, 15);
     EXPECT_TRUE(log.contains("RemoteConfig FailedCost 15"));
     EXPECT_EQ(first.items, LevelEditorBase::BuiltInDefaults().items);
     // A second creation leaves the first settings in place.
     LevelEditorBase& second = LevelEditorBase::Create(resources, 30);
     EXPECT_EQ(&second, &first);
-    EXPECT_EQ(LevelEditorBase::THIS->FailedCost, 15);
+    EXPECT_EQ(LevelEditorBase::THIS()->FailedCost, 15);
 }
 
 TEST_F(LevelEditorBaseTest, AFileMayLeaveKeysOutAndCarryComments) {
@@ -212,7 +212,7 @@ TEST_F(LevelEditorBaseTest, DamagedFilesFallBackToTheBuiltInSettings) {
         EXPECT_EQ(error, c.error) << c.text.substr(0, 80);
 
         // Created from such a file, the settings are the built-in ones, and the log says why.
-        LevelEditorBase::THIS.reset();
+        engine::Engine fresh;  // its registry holds no settings yet
         engine::Resources resources(GLIMMER_SOURCE_ASSETS);
         resources.overrideText(std::string(LevelEditorBase::kResource), c.text);
         LogCapture log;

@@ -4,13 +4,18 @@
 //   glimmer-autoplay journey [SEED]            a new player's first session from the map: level 1
 //                                              won, back on the map, level 2 lost, the continue
 //                                              offer taken once, lost again, the offer declined
+//   glimmer-autoplay --simulate LEVEL win|lose [--seed S]
+//                                              the level played on the field rules alone (no
+//                                              engine, no script): a summary line on stderr
 // `--record FILE` (after the other arguments) also writes a level's outcome to FILE as one JSON
 // object, for tools/soak: level, seed, goal, the end state and why the player stopped, shots,
-// moves, the balls left on the field, stars and score.
+// moves, the balls left on the field, stars and score. A simulated level's record says
+// "simulated": true and its state is "Won" or "Lost" (or "Stopped").
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -19,6 +24,8 @@
 #include <nlohmann/json.hpp>
 
 #include "AutoPlayer.h"
+#include "SimulatedLevelFile.h"
+#include "SimulatedPlayer.h"
 #include "app/Game.h"
 #include "engine/Engine.h"
 #include "flow/GameEvent.h"
@@ -74,15 +81,53 @@ bool writeRecord(const std::string& file, int level, std::uint64_t seed, bool lo
     return static_cast<bool>(out);
 }
 
-// Takes `--record FILE` out of the arguments.
-std::string takeRecordOption(std::vector<std::string>& args) {
+// Takes `NAME VALUE` out of the arguments.
+std::string takeOption(std::vector<std::string>& args, const char* name) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--record") {
-            std::string file = args[i + 1];
+        if (args[i] == name) {
+            std::string value = args[i + 1];
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            return file;
+            return value;
         }
     return {};
+}
+
+std::string takeRecordOption(std::vector<std::string>& args) { return takeOption(args, "--record"); }
+
+// `--simulate LEVEL win|lose [--seed S]`: the level on the field rules.
+int simulate(const std::vector<std::string>& args, const std::string& seedText, const std::string& recordFile) {
+    if (args.size() < 3 || (args.size() > 3 && args[3] != "win" && args[3] != "lose")) {
+        std::cerr << "usage: glimmer-autoplay --simulate LEVEL win|lose [--seed S] [--record FILE]\n";
+        return 2;
+    }
+    const int level = std::stoi(args[2]);
+    const bool lose = args.size() > 3 && args[3] == "lose";
+    const std::uint64_t seed = seedText.empty() ? 0 : std::stoull(seedText);
+    std::string error;
+    std::optional<field::LevelSimulation> sim = autoplay::simulateLevel(GLIMMER_SOURCE_ASSETS, level, seed, error);
+    if (!sim) {
+        std::cerr << "level " << level << ": " << error << "\n";
+        return 2;
+    }
+    const autoplay::SimulatedPlay r = autoplay::SimulatedPlayer(*sim).play(lose ? autoplay::SimGoal::Lose : autoplay::SimGoal::Win);
+    const std::string state = r.won ? "Won" : r.lost ? "Lost" : "Stopped";
+    std::cerr << "level " << level << " (simulated): " << state << " after " << r.shots << " shots, score " << r.score
+              << ", stars " << r.stars << (r.stopReason.empty() ? "" : " (" + r.stopReason + ")") << "\n";
+    if (!recordFile.empty()) {
+        const nlohmann::ordered_json record = {{"level", level},          {"seed", seed},
+                                               {"goal", lose ? "lose" : "win"}, {"state", state},
+                                               {"reason", r.stopReason},  {"shots", r.shots},
+                                               {"moves_limit", r.movesLimit}, {"moves_left", r.movesLeft},
+                                               {"balls_left", r.ballsLeft}, {"stars", r.stars},
+                                               {"score", r.score},        {"simulated", true}};
+        std::ofstream out(recordFile, std::ios::trunc);
+        out << record.dump() << '\n';
+        if (!out) {
+            std::cerr << "cannot write " << recordFile << "\n";
+            return 2;
+        }
+    }
+    return (lose ? r.lost : r.won) ? 0 : 1;
 }
 
 }  // namespace
@@ -90,9 +135,14 @@ std::string takeRecordOption(std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     const std::string recordFile = takeRecordOption(args);
+    if (args.size() > 1 && args[1] == "--simulate") {
+        const std::string seed = takeOption(args, "--seed");
+        return simulate(args, seed, recordFile);
+    }
     argc = static_cast<int>(args.size());
     if (argc < 2) {
-        std::cerr << "usage: glimmer-autoplay LEVEL [win|lose] [SEED] [--record FILE] | glimmer-autoplay journey [SEED]\n";
+        std::cerr << "usage: glimmer-autoplay LEVEL [win|lose] [SEED] [--record FILE] | glimmer-autoplay journey [SEED]"
+                     " | glimmer-autoplay --simulate LEVEL win|lose [--seed S] [--record FILE]\n";
         return 2;
     }
     const bool isJourney = args[1] == "journey";

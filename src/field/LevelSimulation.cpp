@@ -1,0 +1,289 @@
+// A level played on the field rules. In order: the generator; the level's start; the grid on the
+// screen; a shot (the line, the seat, the outcome); after the shot (catchers, turn, scroll, next
+// ball, verdict).
+
+#include "field/LevelSimulation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace field {
+
+// ---- the generator ------------------------------------------------------------------------------
+
+namespace {
+std::uint64_t splitmix(std::uint64_t& x) {
+    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+constexpr float kDegrees = 180.0f / 3.14159265358979f;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kGravity = 9.81f;
+}  // namespace
+
+SimulationRandom::SimulationRandom(std::uint64_t seed) {
+    std::uint64_t x = seed;
+    for (auto& s : state_) s = splitmix(x);
+}
+
+std::uint64_t SimulationRandom::next() {
+    const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
+    const std::uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = rotl(state_[3], 45);
+    return result;
+}
+
+int SimulationRandom::range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    std::uint64_t r;
+    do r = next();
+    while (r >= limit);
+    return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
+}
+
+// ---- the level's start --------------------------------------------------------------------------
+
+LevelSimulation::LevelSimulation(LevelSettings settings, std::map<int, ItemColor> palette, std::vector<ItemKind> items,
+                                 std::uint64_t seed, FieldLayout layout)
+    : settings_(std::move(settings)), palette_(std::move(palette)), items_(std::move(items)), layout_(layout), random_(seed) {
+    grid_ = FieldGrid::fromLevel(settings_.codes, items_, settings_.goal);
+    // Plain balls of no given colour take one from the palette, in the builder's order.
+    for (GridCell c : grid_.balls()) {
+        FieldBall& b = *grid_.at(c);
+        if (b.color != ItemColor::random || b.itemType != ItemTypes::Simple || palette_.empty()) continue;
+        const int key = random_.range(0, static_cast<int>(palette_.size()));
+        const auto it = palette_.find(key);
+        b.color = it != palette_.end() ? it->second : palette_.begin()->second;
+    }
+    goal_ = rules::goalAtLoad(settings_.goal, settings_.cubCount, FieldGrid::emptyTopCells(settings_.codes, settings_.goal));
+    movesLeft_ = static_cast<int>(std::max(settings_.limit, 0.0f));
+    if (settings_.goal == TargetType::Round) {
+        for (GridCell c : grid_.balls())
+            if (grid_.at(c)->tag == BallTag::CentreBall) {
+                pivot_ = cellInWorld(c);
+                break;
+            }
+    } else {
+        scroll();
+    }
+    current_ = drawLauncherBall();
+    next_ = drawLauncherBall();
+}
+
+// ---- the grid on the screen ---------------------------------------------------------------------
+
+FieldPoint LevelSimulation::cellInWorld(GridCell cell) const {
+    const FieldPoint local = grid::cellCentre(cell);
+    const float lift = settings_.goal == TargetType::Round ? layout_.roundLift : scroll_;
+    const FieldPoint unturned{layout_.gridOrigin.x + local.x, layout_.gridOrigin.y + lift + local.y};
+    if (turn_ == 0) return unturned;
+    const float a = turn_ / kDegrees, s = std::sin(a), c = std::cos(a);
+    const float dx = unturned.x - pivot_.x, dy = unturned.y - pivot_.y;
+    return {pivot_.x + c * dx - s * dy, pivot_.y + s * dx + c * dy};
+}
+
+FieldPoint LevelSimulation::toGrid(FieldPoint world) const {
+    const float lift = settings_.goal == TargetType::Round ? layout_.roundLift : scroll_;
+    FieldPoint p = world;
+    if (turn_ != 0) {
+        const float a = -turn_ / kDegrees, s = std::sin(a), c = std::cos(a);
+        const float dx = world.x - pivot_.x, dy = world.y - pivot_.y;
+        p = {pivot_.x + c * dx - s * dy, pivot_.y + s * dx + c * dy};
+    }
+    return {p.x - layout_.gridOrigin.x, p.y - layout_.gridOrigin.y - lift};
+}
+
+aim::AimScene LevelSimulation::aimScene() const {
+    aim::AimScene scene;
+    scene.roundField = settings_.goal == TargetType::Round;
+    const float turn = turn_ / kDegrees;
+    for (GridCell c : grid_.balls())
+        scene.boxes.push_back({cellInWorld(c), layout_.ballHalfSize, layout_.ballHalfSize, turn, aim::Obstacle::Ball,
+                               c.row * grid::kColumns + c.col});
+    for (float x : {-layout_.wallX, layout_.wallX})
+        scene.boxes.push_back({{x, layout_.wallY}, layout_.wallHalfWidth, layout_.wallHalfHeight, 0, aim::Obstacle::Wall, -1});
+    if (!scene.roundField)
+        scene.boxes.push_back({{0, topBorderY()}, layout_.topHalfWidth, layout_.topHalfHeight, 0, aim::Obstacle::TopEdge, -1});
+    return scene;
+}
+
+// ---- a shot -------------------------------------------------------------------------------------
+
+void LevelSimulation::swap() {
+    if (over()) return;
+    std::swap(current_, next_);
+}
+
+SimulatedShot LevelSimulation::shoot(FieldPoint pointer) {
+    SimulatedShot shot;
+    if (over() || pointer.y <= layout_.lowerLine || pointer.y >= 6.0f) return shot;
+    shot.fired = true;
+    const float dx = pointer.x - layout_.launcher.x, dy = pointer.y - layout_.launcher.y;
+    const float a = std::atan2(dy, dx);
+    shot.end = aim::traceAim(aimScene(), layout_.launcher, {std::cos(a), std::sin(a)});
+    if (shot.end) {
+        std::optional<GridCell> touched;
+        if (shot.end->ballId >= 0) touched = GridCell{shot.end->ballId / grid::kColumns, shot.end->ballId % grid::kColumns};
+        const std::vector<GridCell> open = rules::openCellsAtStop(grid_, settings_.goal, touched);
+        shot.seat = rules::seatCell(grid_, toGrid(shot.end->probe), open, turn_);
+    }
+    return settle(std::move(shot));
+}
+
+SimulatedShot LevelSimulation::shootInto(GridCell seat) {
+    SimulatedShot shot;
+    if (over() || !grid_.inside(seat) || grid_.occupied(seat)) return shot;
+    shot.fired = true;
+    shot.seat = seat;
+    return settle(std::move(shot));
+}
+
+SimulatedShot LevelSimulation::settle(SimulatedShot shot) {
+    ++shots_;
+    movesLeft_ = std::max(movesLeft_ - 1, 0);
+    if (shot.seat) {
+        const FieldGrid before = grid_;
+        shot.outcome = rules::lookAhead(grid_, *shot.seat, current_, settings_.goal, false, &items_);
+        // Clouds that turn take a palette colour.
+        for (GridCell c : shot.outcome.recoloured)
+            if (FieldBall* b = shot.outcome.after.at(c); b && !palette_.empty()) {
+                const int key = random_.range(0, static_cast<int>(palette_.size()));
+                const auto it = palette_.find(key);
+                b->color = it != palette_.end() ? it->second : palette_.begin()->second;
+            }
+        shot.caughtScore = catcherScore(shot.outcome.falling, before);
+        const FieldPoint seatAt = cellInWorld(*shot.seat);
+        grid_ = std::move(shot.outcome.after);
+        shot.outcome.after = grid_;
+        score_ += shot.outcome.score;
+        stars_ = rules::starsFor(score_, stars_, settings_.stars);
+        // A rescued animal counts unless the level is complete already.
+        for (int i = 0; i < shot.outcome.goalCount; ++i)
+            if (settings_.goal != TargetType::RescuePets || !rules::levelComplete(goal_, stars_)) ++goal_.count;
+        score_ += shot.caughtScore;
+        stars_ = rules::starsFor(score_, stars_, settings_.stars);
+        goal_ = rules::countFieldState(goal_, grid_);
+        if (settings_.goal == TargetType::Round) {
+            // The wheel turns by a quarter of the angle between the shot's line and the hit's
+            // offset from the centre, clockwise for hits right of it.
+            const float ax = layout_.launcher.x - seatAt.x, ay = layout_.launcher.y - seatAt.y;
+            const float bx = seatAt.x - pivot_.x, by = seatAt.y - pivot_.y;
+            const float la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
+            float angle = 0;
+            if (la >= 1e-15f && lb >= 1e-15f)
+                angle = std::acos(std::clamp((ax * bx + ay * by) / (la * lb), -1.0f, 1.0f)) * kDegrees * 0.25f;
+            if (pivot_.x < seatAt.x) angle = -angle;
+            turn_ -= angle;
+        }
+    }
+    if (settings_.goal != TargetType::Round) scroll();
+    current_ = next_;
+    // A launcher ball whose colour has left the field takes one still in play.
+    const std::vector<ItemColor> inPlay = coloursInPlay();
+    if (!inPlay.empty() && std::find(inPlay.begin(), inPlay.end(), current_.color) == inPlay.end())
+        current_.color = inPlay[static_cast<std::size_t>(random_.range(0, static_cast<int>(inPlay.size())))];
+    next_ = drawLauncherBall();
+    decide();
+    return shot;
+}
+
+// ---- after the shot -----------------------------------------------------------------------------
+
+int LevelSimulation::catcherScore(const std::vector<GridCell>& falling, const FieldGrid& before) {
+    int points = 0;
+    const float wall = layout_.wallX - layout_.wallHalfWidth - layout_.ballHalfSize;
+    for (GridCell c : falling) {
+        const FieldBall* b = before.at(c);
+        if (!b) continue;
+        const FieldPoint at = cellInWorld(c);
+        const float kick = static_cast<float>(random_.range(-2, 2));
+        const float drop = std::max(at.y - layout_.catcherY, 0.0f);
+        float x = at.x + kick * std::sqrt(2 * drop / kGravity);
+        x = std::clamp(x, -wall, wall);
+        if (std::abs(std::abs(x) - layout_.catcherX) <= layout_.catcherReach) points += b->score;
+    }
+    return points;
+}
+
+void LevelSimulation::scroll() {
+    // As the builder's scroll after each settling: the lowest ball that counts is brought to a
+    // height of 0.2 over about 1.5 s; a move down stops at the first frame that finds the top
+    // border at 6 or lower, and a ball below -0.3 adds a row of cells.
+    bool counted = false, newRow = false;
+    float lowest = 0;
+    for (GridCell c : grid_.balls()) {
+        const float y = cellInWorld(c).y;
+        bool counts = false;
+        if (y > -1.3f && topBorderY() > 5.0f) {
+            counts = true;
+        } else if (y < -0.3f) {
+            counts = newRow = true;
+        }
+        if (!counts) continue;
+        lowest = counted ? std::min(lowest, y) : y;
+        counted = true;
+    }
+    if (!counted) return;
+    if (newRow) grid_.addRow();
+    const float start = scroll_;
+    const float target = start + (1.5f - 1.3f - lowest);
+    const bool down = target < start;
+    float d = 0.5f, elapsed = 0;
+    for (int frame = 0;; ++frame) {
+        if (down && frame > 0 && topBorderY() <= 6.0f) break;
+        d += kFrame / 1.5f;
+        const float fraction = std::min(elapsed / d, 1.0f);
+        scroll_ = start + (target - start) * fraction;
+        if (fraction >= 1) break;
+        elapsed += kFrame;
+    }
+}
+
+std::vector<ItemColor> LevelSimulation::coloursInPlay() const {
+    std::vector<ItemColor> out;
+    for (GridCell c : grid_.balls()) {
+        const FieldBall& b = *grid_.at(c);
+        if (b.tag != BallTag::Ball || (b.itemType != ItemTypes::Simple && b.itemType != ItemTypes::Cub)) continue;
+        if (b.color == ItemColor::Unbreakable || b.color == ItemColor::random) continue;
+        if (std::find(out.begin(), out.end(), b.color) == out.end()) out.push_back(b.color);
+    }
+    return out;
+}
+
+FieldBall LevelSimulation::drawLauncherBall() {
+    // A colour still on the field, or else one of the level palette; the plain kind of it.
+    const std::vector<ItemColor> inPlay = coloursInPlay();
+    ItemColor colour = ItemColor::random;
+    if (!inPlay.empty()) {
+        colour = inPlay[static_cast<std::size_t>(random_.range(0, static_cast<int>(inPlay.size())))];
+    } else if (!palette_.empty()) {
+        const auto it = palette_.find(random_.range(0, static_cast<int>(palette_.size())));
+        colour = it != palette_.end() ? it->second : palette_.begin()->second;
+    }
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].color == colour && items_[i].itemType == ItemTypes::Simple) return FieldBall::ofKind(items_[i], static_cast<int>(i));
+    FieldBall b;
+    b.color = colour;
+    return b;
+}
+
+void LevelSimulation::decide() {
+    if (rules::levelComplete(goal_, stars_)) {
+        won_ = true;
+        return;
+    }
+    if (movesLeft_ <= 0) lost_ = true;
+}
+
+}  // namespace field
