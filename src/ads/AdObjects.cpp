@@ -30,10 +30,10 @@ std::string loadState(bool loading, bool loaded) { return loaded ? "loaded" : lo
 
 void addAdSnapshotFields(engine::Snapshot& snapshot) {
     snapshot.setField("ads", []() -> std::optional<engine::Json> {
-        AdsEvents* ads = AdsEvents::THIS;
+        AdsEvents* ads = AdsEvents::THIS();
         if (!ads) return std::nullopt;
         const HouseAdSdk& house = HouseAdSdk::Shared();
-        const AdScreen* screen = AdScreen::Instance;
+        const AdScreen* screen = AdScreen::Instance();
         const std::string showing = screen ? screen->showingFormat() : "";
         engine::Json j;
         j["interstitial"] = {

@@ -48,7 +48,7 @@ engine::Text* label(engine::World& world, const std::string& name, GameObject* p
 }  // namespace
 
 AdScreen& AdScreen::Ensure() {
-    if (Instance) return *Instance;
+    if (AdScreen* screen = Instance()) return *screen;
     engine::World& world = engine::world();
     engine::Canvas* canvas = engine::Canvas::create(world, kObjectName, kSortingOrder);
     world.keepAcrossLoads(&canvas->gameObject());
@@ -56,13 +56,11 @@ AdScreen& AdScreen::Ensure() {
 }
 
 void AdScreen::awake() {
-    Instance = this;
+    engine::engine().registry().set<AdScreen>(this);
     build();
 }
 
-void AdScreen::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void AdScreen::onDestroy() { engine::engine().registry().clear<AdScreen>(this); }
 
 void AdScreen::build() {
     engine::World& world = gameObject().world();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Handle.h"
 
 namespace engine {
@@ -25,7 +26,8 @@ class HouseAdUnit;
 class AdScreen : public engine::Component {
 public:
     static constexpr const char* kObjectName = "AdScreen";
-    static inline AdScreen* Instance = nullptr;
+    // The screen of the running engine, or nullptr before the first ad.
+    static AdScreen* Instance() { return engine::registered<AdScreen>(); }
 
     // The screen of the running engine, created on first use.
     static AdScreen& Ensure();

@@ -65,11 +65,11 @@ void AdsEvents::awake() {
     const services::FirebaseManager* remote = services::FirebaseManager::Instance();
     Log::info("AdsEvents: RemoteConfig intervalConfigTimes 插屏云控间隔 " + std::to_string(remote->interstitialIntervalTimes));
     Log::info("AdsEvents: RemoteConfig firebaseHourConfig " + std::to_string(remote->rewardIntervalHour));
-    if (THIS && THIS != this) {
+    if (THIS() && THIS() != this) {
         gameObject().world().destroy(&gameObject());
         return;
     }
-    THIS = this;
+    engine::engine().registry().set<AdsEvents>(this);
     const player::LevelEditorBase& settings = player::LevelEditorBase::Create(remote->fiveBallPrice);
     admobAppIDAndroid = settings.admobAppIDAndroid;
     admobInterstitialAndroid = settings.admobInterstitialAndroid;
@@ -92,7 +92,7 @@ void AdsEvents::awake() {
 }
 
 void AdsEvents::onEnable() {
-    if (THIS != this) return;
+    if (THIS() != this) return;
     statusListener_ = flow::GameEvent::OnStatus().addListener([this](flow::GameState s) { CheckAdsEvents(s); }, this);
 }
 
@@ -105,12 +105,12 @@ void AdsEvents::onApplicationQuit() { gameQuit = true; }
 
 void AdsEvents::onDestroy() {
     alive_.reset();
-    if (THIS != this) return;
+    if (THIS() != this) return;
     // Handlers are detached even when quitting: the SDK outlives this object.
     detachInterstitialHandlers();
     detachVideoHandlers();
     interstitial.reset();
-    THIS = nullptr;
+    engine::engine().registry().clear<AdsEvents>(this);
 }
 
 // ---- Interstitial ----

@@ -1,6 +1,6 @@
 #pragma once
-// The process-wide ad controller (static THIS, on the object "AdsEvents" kept across scenes): it
-// initialises the ad SDK, keeps one interstitial and the rewarded video loaded, shows an
+// The process-wide ad controller (THIS(), in the engine's registry, on the object "AdsEvents" kept
+// across scenes): it initialises the ad SDK, keeps one interstitial and the rewarded video loaded, shows an
 // interstitial when the game state changes to a state of the settings' `adsEvents` list (the
 // first time, then every (remote interval + 1)-th time), shows rewarded videos on request and
 // reports ad events to the statistics server.
@@ -22,6 +22,7 @@
 
 #include "ads/AdSdk.h"
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "field/GameTypes.h"
 #include "flow/GameState.h"
 #include "player/LevelEditorBase.h"
@@ -34,7 +35,8 @@ enum class RewardedAdsType { GetLifes = 0, GetGems = 1, GetGoOn = 2 };
 class AdsEvents : public engine::Component {
 public:
     static constexpr const char* kObjectName = "AdsEvents";
-    static inline AdsEvents* THIS = nullptr;
+    // The ad controller of the run (the first one; later ones remove themselves), or nullptr.
+    static AdsEvents* THIS() { return engine::registered<AdsEvents>(); }
     // Preference key: the local date and time of the last paid-out rewarded video (date text).
     static constexpr const char* RewardVideoDateTime = "RewardVideoDateTime";
 

@@ -173,7 +173,7 @@ void HouseAdUnit::close() {
     }
     HouseAdSdk& sdk = HouseAdSdk::Shared();
     if (sdk.showing().get() == this) sdk.setShowing(nullptr);
-    if (AdScreen* screen = AdScreen::Instance) screen->dismiss(this);
+    if (AdScreen* screen = AdScreen::Instance()) screen->dismiss(this);
     sdk.events().post(raisers_.closed);
 }
 

@@ -1,6 +1,7 @@
 #include "ads/RewardVedioTimeCounter.h"
 
 #include <chrono>
+#include <memory>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -24,87 +25,91 @@ int secondsSince(const std::string& dateText) {
 
 }  // namespace
 
+RewardVedioTimeCounter::Countdown& RewardVedioTimeCounter::countdown() {
+    return engine::engine().registry().ownOnce<Countdown>([] { return std::make_unique<Countdown>(); });
+}
+
 void RewardVedioTimeCounter::awake() {
-    if (!Instance) Instance = this;
-    ExitDate = prefs().getString(ExitDateKey, "");
+    if (!Instance()) engine::engine().registry().set<RewardVedioTimeCounter>(this);
+    countdown().ExitDate = prefs().getString(ExitDateKey, "");
 }
 
 void RewardVedioTimeCounter::start() {
     firebaseHourConfig = services::FirebaseManager::Instance()->rewardIntervalHour;
     engine::Log::info("RemoteConfig firebaseHourConfig " + std::to_string(firebaseHourConfig));
-    rewardTimeInterval = firebaseHourConfig * 60;
-    restRewardTimer = prefs().getInt(RestRewardTimerKey, 0);
+    countdown().rewardTimeInterval = firebaseHourConfig * 60;
+    countdown().restRewardTimer = prefs().getInt(RestRewardTimerKey, 0);
     StartCountDown();
 }
 
 void RewardVedioTimeCounter::onEnable() { StartCountDown(); }
 
 void RewardVedioTimeCounter::onDisable() {
-    ExitDate = player::nowDateText();
+    countdown().ExitDate = player::nowDateText();
     store(true);
     stopAllCoroutines();
 }
 
-void RewardVedioTimeCounter::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void RewardVedioTimeCounter::onDestroy() { engine::engine().registry().clear<RewardVedioTimeCounter>(this); }
 
 void RewardVedioTimeCounter::onApplicationPause(bool paused) {
     if (!paused) {
         StartCountDown();
         return;
     }
-    ExitDate = player::nowDateText();
+    countdown().ExitDate = player::nowDateText();
     store(false);
 }
 
 void RewardVedioTimeCounter::onApplicationQuit() {
-    ExitDate = player::nowDateText();
+    countdown().ExitDate = player::nowDateText();
     store(true);
 }
 
 // The seconds left, with the moment they were taken, so that the time away counts after a restart.
 void RewardVedioTimeCounter::store(bool always) {
-    if (!always && restRewardTimer <= 0) return;
-    prefs().setInt(RestRewardTimerKey, restRewardTimer);
-    prefs().setString(ExitDateKey, ExitDate);
+    if (!always && countdown().restRewardTimer <= 0) return;
+    prefs().setInt(RestRewardTimerKey, countdown().restRewardTimer);
+    prefs().setString(ExitDateKey, countdown().ExitDate);
 }
 
 bool RewardVedioTimeCounter::IsRewardRestTimeUp() const {
-    engine::Log::info("IsRewardRestTimeUp " + std::to_string(restRewardTimer));
-    return restRewardTimer <= 0;
+    engine::Log::info("IsRewardRestTimeUp " + std::to_string(countdown().restRewardTimer));
+    return countdown().restRewardTimer <= 0;
 }
 
-void RewardVedioTimeCounter::ResetTimer() { restRewardTimer = rewardTimeInterval; }
+void RewardVedioTimeCounter::ResetTimer() { countdown().restRewardTimer = countdown().rewardTimeInterval; }
 
 void RewardVedioTimeCounter::TimeCount(int tick) {
-    restRewardTimer -= tick;
-    startTimer = true;
+    countdown().restRewardTimer -= tick;
+    countdown().startTimer = true;
 }
 
 void RewardVedioTimeCounter::StartTimer() {
     stopAllCoroutines();
-    startTimer = true;
+    countdown().startTimer = true;
     ResetTimer();
     startCoroutine(CountDownRewardTime());
 }
 
 void RewardVedioTimeCounter::StartCountDown() {
-    if (ExitDate.empty() || ExitDate == player::kZeroDateText) ExitDate = player::nowDateText();
-    const int elapsed = secondsSince(ExitDate);
-    if (restRewardTimer < elapsed)
-        restRewardTimer = 0;
-    else if (restRewardTimer > 0)
-        TimeCount(secondsSince(ExitDate));
+    Countdown& c = countdown();
+    if (c.ExitDate.empty() || c.ExitDate == player::kZeroDateText) c.ExitDate = player::nowDateText();
+    const int elapsed = secondsSince(c.ExitDate);
+    if (c.restRewardTimer < elapsed)
+        c.restRewardTimer = 0;
+    else if (c.restRewardTimer > 0)
+        TimeCount(secondsSince(c.ExitDate));
     stopAllCoroutines();
     startCoroutine(CountDownRewardTime());
 }
 
 engine::Task RewardVedioTimeCounter::CountDownRewardTime() {
-    while (startTimer) {
+    while (countdown().startTimer) {
         co_await engine::seconds(1.0f);
-        restRewardTimer -= 1;
-        if (restRewardTimer <= 0) startTimer = false;
+        Countdown& c = countdown();
+        c.restRewardTimer -= 1;
+        if (c.restRewardTimer <= 0) c.startTimer = false;
     }
 }
 

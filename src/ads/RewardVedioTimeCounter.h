@@ -11,16 +11,23 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 
 namespace ads {
 
 class RewardVedioTimeCounter : public engine::Component {
 public:
-    static inline int rewardTimeInterval = 0;
-    static inline int restRewardTimer = 0;
-    static inline bool startTimer = false;
-    static inline RewardVedioTimeCounter* Instance = nullptr;
-    static inline std::string ExitDate;
+    // The countdown of the run, shared by every counter and kept across scene changes in the
+    // engine's registry.
+    struct Countdown {
+        int rewardTimeInterval = 0;
+        int restRewardTimer = 0;
+        bool startTimer = false;
+        std::string ExitDate;
+    };
+    static Countdown& countdown();
+    // The first counter still alive, or nullptr.
+    static RewardVedioTimeCounter* Instance() { return engine::registered<RewardVedioTimeCounter>(); }
     static constexpr const char* RestRewardTimerKey = "RestRewardTimer";
     static constexpr const char* ExitDateKey = "ExitDate";
 

@@ -103,7 +103,7 @@ void RewardedVideo::detach() {
 }
 
 void RewardedVideo::Refresh() {
-    AdsEvents* ads = AdsEvents::THIS;
+    AdsEvents* ads = AdsEvents::THIS();
     const bool offered = ads && flow::economy::gems() < flow::economy::failedCost() && ads->IsRewardRestTimeUp();
     engine::Handle<engine::GameObject> self = offer ? offer : engine::Handle<engine::GameObject>(&gameObject());
     setActive(self, offered);
@@ -123,7 +123,7 @@ void RewardedVideo::showPictures(bool loaded) {
 }
 
 void RewardedVideo::ShowRewardedAds() {
-    AdsEvents* ads = AdsEvents::THIS;
+    AdsEvents* ads = AdsEvents::THIS();
     if (!ads) return;
     asker = ads->IsRewardLoaded() ? this : nullptr;
     ads->ShowRewardVedio(field::BoostType::MoreBall);

@@ -35,6 +35,7 @@
 #include "engine/LineRenderer.h"
 #include "field/DrawLine.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/SmoothMove.h"
 #include "field/Square.h"
 #include "field/creatorBall.h"
@@ -391,6 +392,8 @@ void buildGameScene(World& world) {
     GameObject* cameraObject = world.createObject("Main Camera");
     cameraObject->setTag("MainCamera");
     cameraObject->addComponent<util::CameraSize>();
+    // The level in play: it lives, and goes, with the scene.
+    cameraObject->addComponent<field::LevelSessionHolder>();
     auto* ms = cameraObject->addComponent<field::mainscript>();
 
     buildField(world);
@@ -417,7 +420,7 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     });
     snapshot.setField("score", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
-        return engine::Json(field::mainscript::Score);
+        return engine::Json(field::mainscript::Score());
     });
     snapshot.setField("stars", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "field/LevelSessionHolder.h"
 #include "field/mainscript.h"
 #include "player/LevelEditorBase.h"
 
@@ -152,25 +153,25 @@ const std::vector<ItemKind>& settingsItems() {
 
 class FullParse {
 public:
-    FullParse(const std::vector<ItemKind>& items, std::string_view source) : items_(items), source_(source) {}
+    FullParse(const std::vector<ItemKind>& items, std::string_view source) : items_(items), source_(source) {
+        level_.settings = LevelSession::unread().settings;
+    }
 
-    bool run(std::string_view text) {
-        LevelData::colorsDict.clear();
+    // The level as read; a read that stops at a line keeps what the earlier lines gave.
+    ParsedLevel run(std::string_view text) {
         for (const Line& line : splitLines(text)) {
             line_ = line.number;
             const KeywordInfo* k = classify(line.text);
-            if (!(k ? applyKeyword(*k, line.text) : applyGridRow(line.text))) return false;
+            if (!(k ? applyKeyword(*k, line.text) : applyGridRow(line.text))) return std::move(level_);
         }
-        if (LevelData::colorsDict.empty()) fallbackPalette();
-        handOverGoalTotal();
-        return true;
+        if (level_.palette.empty()) fallbackPalette();
+        level_.settings.cubCount = cubs_;
+        return std::move(level_);
     }
-
-    const std::string& error() const { return error_; }
 
 private:
     bool fail(const std::string& reason) {
-        error_ = std::string(source_) + ":" + std::to_string(line_) + ": " + reason;
+        level_.error = std::string(source_) + ":" + std::to_string(line_) + ": " + reason;
         return false;
     }
 
@@ -193,25 +194,26 @@ private:
         switch (k.keyword) {
             case Keyword::MODE:
                 if (!(v = field(0))) return false;
-                LevelData::SetTarget(static_cast<TargetType>(*v));
+                level_.settings.goal = static_cast<TargetType>(*v);
+                level_.namesGoal = true;
                 return true;
             case Keyword::SIZE:
                 if (!(v = field(0))) return false;
-                LevelData::maxCols = *v;
+                level_.settings.maxCols = *v;
                 if (!(v = field(1))) return false;
-                LevelData::maxRows = *v;
+                level_.settings.maxRows = *v;
                 return true;
             case Keyword::LIMIT:
                 // The limit kind (field 1) is always MOVES and is not read.
                 if (!(v = field(1))) return false;
-                LevelData::setLimitAmount(static_cast<float>(*v));
+                level_.settings.limit = std::max(static_cast<float>(*v), 0.0f);
                 return true;
             case Keyword::COLOR_LIMIT:
                 if (!(v = field(0))) return false;
-                LevelData::colors = *v;
+                level_.settings.colors = *v;
                 return true;
             case Keyword::STARS: {
-                int* stars[] = {&LevelData::star1, &LevelData::star2, &LevelData::star3};
+                int* stars[] = {&level_.settings.stars.star1, &level_.settings.stars.star2, &level_.settings.stars.star3};
                 for (std::size_t i = 0; i < 3; ++i) {
                     if (!(v = field(i))) return false;
                     *stars[i] = *v;
@@ -219,9 +221,9 @@ private:
                 return true;
             }
             case Keyword::POWERUPS:
-                for (std::size_t i = 0; i < LevelData::powerups.size(); ++i) {
+                for (std::size_t i = 0; i < level_.settings.powerups.size(); ++i) {
                     if (!(v = field(i))) return false;
-                    LevelData::powerups[i] = *v;
+                    level_.settings.powerups[i] = *v;
                 }
                 return true;
         }
@@ -246,12 +248,12 @@ private:
                 addToPalette(kind);
                 if (kind.itemType == ItemTypes::Cub) ++cubs_;
             }
-            const long long cell = static_cast<long long>(j) + static_cast<long long>(LevelData::maxCols) * gridRow_;
+            const long long cell = static_cast<long long>(j) + static_cast<long long>(level_.settings.maxCols) * gridRow_;
             if (cell < 0 || cell >= LevelData::kCells)
                 return fail("grid row " + std::to_string(gridRow_) + ", position " + std::to_string(j) +
                             " falls on cell " + std::to_string(cell) + ", outside the " +
                             std::to_string(LevelData::kCells) + "-cell grid");
-            LevelData::map[static_cast<std::size_t>(cell)] = v;
+            level_.settings.codes[static_cast<std::size_t>(cell)] = v;
         }
         ++gridRow_;
         return true;
@@ -261,15 +263,16 @@ private:
     void addToPalette(const ItemKind& kind) {
         if (kind.itemType != ItemTypes::Simple && kind.itemType != ItemTypes::Cub) return;
         if (kind.color == ItemColor::random || kind.color == ItemColor::Unbreakable) return;
-        for (const auto& [key, c] : LevelData::colorsDict)
+        for (const auto& [key, c] : level_.palette)
             if (c == kind.color) return;
-        LevelData::colorsDict[nextKey_++] = kind.color;
+        level_.palette[nextKey_++] = kind.color;
     }
 
     // A grid without a plain-coloured ball plays YELLOW and RED, then up to COLOR LIMIT colours
     // drawn from BLUE, GREEN and VIOLET. Once all five are in, the palette stops there.
     void fallbackPalette() {
-        auto& palette = LevelData::colorsDict;
+        auto& palette = level_.palette;
+        const int colors = level_.settings.colors;
         auto inPalette = [&](ItemColor c) {
             return std::any_of(palette.begin(), palette.end(), [c](const auto& entry) { return entry.second == c; });
         };
@@ -277,9 +280,9 @@ private:
         palette[0] = ItemColor::YELLOW;
         palette[1] = ItemColor::RED;
         // Written as i + 3 <= colors: colors - 3 would overflow for a COLOR LIMIT near the bottom of int.
-        for (int i = 0; i + 3 <= LevelData::colors; ++i) {
+        for (int i = 0; i + 3 <= colors; ++i) {
             if (std::all_of(std::begin(kDrawn), std::end(kDrawn), inPalette)) {
-                engine::Log::warning(std::string(source_) + ": COLOR LIMIT " + std::to_string(LevelData::colors) +
+                engine::Log::warning(std::string(source_) + ": COLOR LIMIT " + std::to_string(colors) +
                                      " asks for more colours than the fallback palette has; it stops at " +
                                      std::to_string(palette.size()) + " colours");
                 break;
@@ -290,17 +293,9 @@ private:
         }
     }
 
-    void handOverGoalTotal() {
-        switch (LevelData::GetTarget()) {
-            case TargetType::Top: LevelData::SetTotalTargetCount(TargetManager::kTopTotal); break;
-            case TargetType::Round: LevelData::SetTotalTargetCount(TargetManager::kRoundTotal); break;
-            case TargetType::RescuePets: LevelData::SetTotalTargetCount(cubs_); break;
-        }
-    }
-
     const std::vector<ItemKind>& items_;
     std::string_view source_;
-    std::string error_;
+    ParsedLevel level_;
     int line_ = 0;
     int nextKey_ = 0;
     int cubs_ = 0;
@@ -331,96 +326,167 @@ std::string levelSourceName(int level) {
 
 std::string LevelData::LevelResourcePath(int level) { return std::string(kLevelFolder) + std::to_string(level); }
 
-bool LevelData::LoadLevel(int currentLevel) {
-    lastError_.clear();
-    std::optional<std::string> text = loadLevelText(currentLevel, lastError_);
+namespace {
+
+LevelSession* session() { return liveSession(); }
+
+const std::string& noError() {
+    static const std::string none;
+    return none;
+}
+
+}  // namespace
+
+float LevelData::LimitAmount() {
+    const LevelSession* s = session();
+    return s ? s->movesLeft : kInitialLimit;
+}
+
+void LevelData::setLimitAmount(float value) {
+    if (LevelSession* s = session()) s->movesLeft = value < 0 ? 0 : value;
+}
+
+GoalRead LevelData::LoadLevel(int currentLevel) {
+    GoalRead read;
+    std::optional<std::string> text = loadLevelText(currentLevel, read.error);
     if (!text) {
-        engine::Log::error(lastError_);
-        return false;
+        engine::Log::error(read.error);
+        return read;
     }
     return ProcesDataFromString(*text, levelSourceName(currentLevel));
 }
 
-TargetType LevelData::GetTargetOnLevel(int levelNumber) {
-    LoadLevel(levelNumber);
-    return GetTarget();
-}
+TargetType LevelData::GetTargetOnLevel(int levelNumber) { return LoadLevel(levelNumber).goal.value_or(TargetType::Top); }
 
-bool LevelData::ProcesDataFromString(std::string_view mapText, std::string_view source) {
-    lastError_.clear();
-    colorsDict.clear();
+GoalRead LevelData::ProcesDataFromString(std::string_view mapText, std::string_view source) {
+    GoalRead read;
     for (const Line& line : splitLines(mapText)) {
         if (!line.text.starts_with("MODE ")) continue;
         const std::string value = keywordValue(line.text, "MODE");
         const std::optional<int> mode = parseInt(value);
         if (!mode) {
-            lastError_ = std::string(source) + ":" + std::to_string(line.number) + ": MODE value " + shown(value) +
+            read.error = std::string(source) + ":" + std::to_string(line.number) + ": MODE value " + shown(value) +
                          " is not a whole number";
-            engine::Log::error(lastError_);
-            return false;
+            engine::Log::error(read.error);
+            return read;
         }
-        SetTarget(static_cast<TargetType>(*mode));
+        read.goal = static_cast<TargetType>(*mode);
     }
-    return true;
+    return read;
 }
 
 bool LevelData::LoadLevel(const std::function<void(int maxrows, int maxcols)>& Callback) {
+    LevelSession* live = session();
+    if (!live) {
+        engine::Log::error("no level session to load the level into");
+        return false;
+    }
     int level = engine::Engine::exists() ? engine::Engine::current().prefs().getInt("OpenLevel", 0) : 0;
     if (level == 0) level = 1;
+    live->settings.level = level;
     if (mainscript* controller = mainscript::Instance) controller->currentLevel = level;
-    if (!LoadDataFromLocal(level)) return false;
-    if (Callback) Callback(maxRows, maxCols);
+    // A level that is not there changes nothing.
+    std::string missing;
+    const std::optional<std::string> text = loadLevelText(level, missing);
+    if (!text) {
+        live->lastError = missing;
+        engine::Log::error(missing);
+        return false;
+    }
+    apply(ProcessGameDataFromString(*text, levelSourceName(level)), *live);
+    if (!live->lastError.empty()) return false;
+    if (Callback) Callback(live->settings.maxRows, live->settings.maxCols);
     return true;
 }
 
-bool LevelData::LoadDataFromLocal(int currentLevel) {
-    lastError_.clear();
-    std::optional<std::string> text = loadLevelText(currentLevel, lastError_);
+ParsedLevel LevelData::LoadDataFromLocal(int currentLevel) {
+    ParsedLevel level;
+    std::optional<std::string> text = loadLevelText(currentLevel, level.error);
     if (!text) {
-        engine::Log::error(lastError_);
-        return false;
+        engine::Log::error(level.error);
+        return level;
     }
     return ProcessGameDataFromString(*text, levelSourceName(currentLevel));
 }
 
-bool LevelData::ProcessGameDataFromString(std::string_view mapText, std::string_view source) {
+ParsedLevel LevelData::ProcessGameDataFromString(std::string_view mapText, std::string_view source) {
     return ProcessGameDataFromString(mapText, settingsItems(), source);
 }
 
-bool LevelData::ProcessGameDataFromString(std::string_view mapText, const std::vector<ItemKind>& items,
-                                          std::string_view source) {
-    lastError_.clear();
-    FullParse parse(items, source);
-    if (parse.run(mapText)) return true;
-    lastError_ = parse.error();
-    engine::Log::error(lastError_);
-    return false;
+ParsedLevel LevelData::ProcessGameDataFromString(std::string_view mapText, const std::vector<ItemKind>& items,
+                                                 std::string_view source) {
+    ParsedLevel level = FullParse(items, source).run(mapText);
+    if (!level.ok()) engine::Log::error(level.error);
+    return level;
 }
 
-void LevelData::SetTarget(TargetType targetType) { targetManager = std::make_unique<TargetManager>(targetType); }
+void LevelData::apply(const ParsedLevel& level, LevelSession& session) {
+    const int number = session.settings.level;
+    session.settings = level.settings;
+    session.settings.level = number;
+    session.palette = level.palette;
+    session.movesLeft = level.settings.limit;
+    session.lastError = level.error;
+    if (!level.namesGoal) return;
+    const TargetType goal = level.settings.goal;
+    if (!TargetManager::knownKind(goal))
+        engine::Log::error("goal kind " + std::to_string(static_cast<int>(goal)) + " is unknown: the level has no goal counter");
+    session.targetManager.emplace(goal);
+    // A read that stopped early hands over no total, as the goal's cells may not all be read.
+    if (level.ok() && TargetManager::knownKind(goal))
+        session.targetManager->SetTotalTargetCount(rules::goalTotal(goal, level.settings.cubCount));
+}
 
-TargetType LevelData::GetTarget() { return targetManager ? targetManager->GetTarget() : TargetType::Top; }
+const LevelSettings& LevelData::Settings() {
+    static const LevelSettings unread = LevelSession::unread().settings;
+    const LevelSession* s = session();
+    return s ? s->settings : unread;
+}
 
-bool LevelData::IsTargetCubs() { return targetManager && targetManager->GetTarget() == TargetType::RescuePets; }
+const std::map<int, ItemColor>& LevelData::colorsDict() {
+    static const std::map<int, ItemColor> none;
+    const LevelSession* s = session();
+    return s ? s->palette : none;
+}
 
-int LevelData::GetTargetCount() { return targetManager ? targetManager->GetTargetCount() : 0; }
+const std::string& LevelData::lastError() {
+    const LevelSession* s = session();
+    return s ? s->lastError : noError();
+}
 
-int LevelData::GetTotalTargetCount() { return targetManager ? targetManager->GetTotalTargetCount() : 0; }
+namespace {
+TargetManager* manager() {
+    LevelSession* s = session();
+    return s && s->targetManager ? &*s->targetManager : nullptr;
+}
+}  // namespace
+
+void LevelData::SetTarget(TargetType targetType) {
+    if (LevelSession* s = session()) s->targetManager.emplace(targetType);
+}
+
+TargetType LevelData::GetTarget() { return manager() ? manager()->GetTarget() : TargetType::Top; }
+
+bool LevelData::IsTargetCubs() { return manager() && manager()->GetTarget() == TargetType::RescuePets; }
+
+int LevelData::GetTargetCount() { return manager() ? manager()->GetTargetCount() : 0; }
+
+int LevelData::GetTotalTargetCount() { return manager() ? manager()->GetTotalTargetCount() : 0; }
 
 void LevelData::AddTargetCount(int inc) {
-    if (targetManager) targetManager->AddTargetCount(inc);
+    if (TargetManager* m = manager()) m->AddTargetCount(inc);
 }
 
 void LevelData::SetTotalTargetCount(int inc) {
-    if (targetManager) targetManager->SetTotalTargetCount(inc);
+    if (TargetManager* m = manager()) m->SetTotalTargetCount(inc);
 }
 
 void LevelData::TargetStarArrived() {
-    if (targetManager) targetManager->TargetStarArrived();
+    if (TargetManager* m = manager()) m->TargetStarArrived();
 }
 
 void LevelData::OnlyCentreBallLeft() {
-    if (targetManager) targetManager->OnlyCentreBallLeft();
+    if (TargetManager* m = manager()) m->OnlyCentreBallLeft();
 }
 
 bool LevelData::CheckTargetComplete() {
@@ -429,19 +495,8 @@ bool LevelData::CheckTargetComplete() {
 }
 
 bool LevelData::CheckTargetComplete(int stars) {
-    return targetManager && targetManager->CheckTargetComplete() && stars > 0;
-}
-
-void LevelData::ResetToInitialValues() {
-    map.fill(0);
-    targetManager.reset();
-    colorsDict.clear();
-    colors = 0;
-    star1 = star2 = star3 = 0;
-    maxCols = maxRows = 0;
-    powerups.fill(0);
-    limitAmount_ = kInitialLimit;
-    lastError_.clear();
+    const TargetManager* m = manager();
+    return m && m->CheckTargetComplete() && stars > 0;
 }
 
 }  // namespace field

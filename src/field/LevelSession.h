@@ -1,9 +1,8 @@
 #pragma once
-// The level in play as one piece of plain data, owned by the game scene: the level's settings, the
-// grid, the palettes, the moves, the goal counter, the score and stars, the boosts bought for this
-// play and the game state. The field's components are to read and change it instead of the
-// process-wide statics they use now (the level reader's settings, the controller's score and
-// colours, the goal manager); until they do, nothing in the game holds one.
+// The level in play as one piece of plain data, owned by the game scene (LevelSessionHolder puts
+// it in the engine's registry while the scene lives): the level's settings, the grid, the
+// palettes, the moves, the goal counter, the score and stars, the boosts bought for this play and
+// the game state. The field's components read and change it through LevelData and the controller.
 //
 // Every operation is a plain function of the session, so a play can be copied, replayed and
 // checked without the engine.
@@ -11,13 +10,16 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "field/FieldGrid.h"
 #include "field/FieldRules.h"
 #include "field/GameTypes.h"
 #include "field/ItemKind.h"
-#include "flow/GameState.h"
+#include "field/TargetManager.h"
+#include "util/GameState.h"
 
 namespace field {
 
@@ -47,7 +49,32 @@ struct LevelSession {
     int score = 0;
     int stars = 0;
     std::array<bool, 4> boosts{};  // by BoostType
-    flow::GameState state = flow::GameState::WaitForPopup;
+    util::GameState state = util::GameState::WaitForPopup;
+
+    // The goal manager the live field counts with; none until a level file names its goal.
+    std::optional<TargetManager> targetManager;
+    // Why the level's read failed ("Levels/3:7: ..."); empty after a read that succeeded.
+    std::string lastError;
+    // The field controller's stage of the level (always 1: the levels have one).
+    int stage = 1;
+    // The aim line ignores the pointer (a tutorial step or a test holds it).
+    bool stopControl = false;
+    // Where the last shot came to a stop before it was seated.
+    FieldPoint lastBall{};
+    // A swap of the launcher balls is moving: the launcher cells ignore what touches them.
+    bool waitForAnim = false;
+    // The balls show their colour symbols (the player's setting, read at the start of the level).
+    bool showSymbols = true;
+
+    // A session with nothing read yet: no cell filled, no size, the default moves.
+    static LevelSession unread() {
+        LevelSession s;
+        s.settings.maxCols = 0;
+        s.settings.maxRows = 0;
+        s.settings.limit = s.movesLeft;
+        s.settings.codes.assign(static_cast<std::size_t>(grid::kColumns * grid::kLevelRows), 0);
+        return s;
+    }
 
     // A session at the start of a play of `settings`: the grid the builder lays out, the goal
     // with the target stars of a Top level's empty first-row cells already counted, all moves.
@@ -83,14 +110,14 @@ struct LevelSession {
     // The goal as the field now stands (a cleared round field, an empty Top field); counted only
     // while the game is playing.
     void countFieldState() {
-        if (state == flow::GameState::Playing) goal = rules::countFieldState(goal, grid);
+        if (state == util::GameState::Playing) goal = rules::countFieldState(goal, grid);
     }
     bool levelComplete() const { return rules::levelComplete(goal, stars); }
 
     rules::Verdict verdict(bool block, bool ballInFlight) const {
         return rules::frameVerdict(goal, stars,
-                                   {.playing = state == flow::GameState::Playing,
-                                    .blockedGame = state == flow::GameState::BlockedGame,
+                                   {.playing = state == util::GameState::Playing,
+                                    .blockedGame = state == util::GameState::BlockedGame,
                                     .block = block,
                                     .movesLeft = movesLeft,
                                     .ballInFlight = ballInFlight});

@@ -30,7 +30,7 @@ void ProgressBarScript::onDestroy() {
 void ProgressBarScript::PlaceStarMarks() {
     const engine::UiRect* bar = getComponent<engine::UiRect>();
     const float w = bar ? bar->size().x : 0.0f;
-    const int thresholds[2] = {LevelData::star1, LevelData::star2};
+    const int thresholds[2] = {LevelData::Settings().stars.star1, LevelData::Settings().stars.star2};
     const char* names[2] = {"Star1", "Star2"};
     for (int i = 0; i < 2; ++i) {
         engine::GameObject* mark = gameObject().findChild(names[i]);
@@ -38,7 +38,7 @@ void ProgressBarScript::PlaceStarMarks() {
         if (!r) continue;
         // Measured from the bar's centre; the mark keeps its height.
         r->setAnchors({0.5f, r->anchorMin().y}, {0.5f, r->anchorMax().y});
-        r->setAnchoredPosition({markX(w, thresholds[i], LevelData::star3), r->anchoredPosition().y});
+        r->setAnchoredPosition({markX(w, thresholds[i], LevelData::Settings().stars.star3), r->anchoredPosition().y});
     }
 }
 

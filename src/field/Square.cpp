@@ -6,10 +6,11 @@
 #include "engine/SpriteRenderer.h"
 #include "field/Ball.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 #include "player/BoostVariables.h"
 
 namespace field {
@@ -36,26 +37,32 @@ void setSortingOrder(Ball& ball, int order) {
 
 }  // namespace
 
+bool Square::waitForAnim() {
+    const LevelSession* s = liveSession();
+    return s && s->waitForAnim;
+}
+
+void Square::setWaitForAnim(bool moving) {
+    if (LevelSession* s = liveSession()) s->waitForAnim = moving;
+}
+
 void Square::start() {
-    if (thisName == "boxCatapult") {
-        role_ = Role::Catapult;
-        waitForAnim = false;  // a swap cut short by leaving the last level is over
-    }
+    if (thisName == "boxCatapult") role_ = Role::Catapult;
     else if (thisName == "boxSecond") role_ = Role::Second;
     else if (thisName == "boxFirst") role_ = Role::First;
 }
 
 void Square::update() {
-    if (role_ == Role::Field || waitForAnim) return;
+    if (role_ == Role::Field || waitForAnim()) return;
     if (!busy) updateEmptyLauncherCell();
     else releaseLeftBall();
 }
 
 void Square::updateEmptyLauncherCell() {
-    using flow::GameState;
+    using util::GameState;
     mainscript* ms = mainscript::Instance;
     if (!ms) return;
-    const GameState state = flow::GameEvent::GameStatus();
+    const GameState state = util::GameFlow::state();
     const int moves = LevelData::LimitAmount();
     switch (role_) {
         case Role::Catapult: {

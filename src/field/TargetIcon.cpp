@@ -28,9 +28,10 @@ std::vector<std::string> TargetIcon::animalsOfLevel() {
     std::vector<std::string> animals;
     const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (!settings) return animals;
-    const int cells = std::min(LevelData::maxRows * LevelData::maxCols, LevelData::kCells);
+    const LevelSettings& level = LevelData::Settings();
+    const int cells = std::min({level.maxRows * level.maxCols, LevelData::kCells, static_cast<int>(level.codes.size())});
     for (int i = 0; i < cells; ++i) {
-        const int code = LevelData::map[static_cast<std::size_t>(i)];
+        const int code = level.codes[static_cast<std::size_t>(i)];
         if (code < 1 || code >= static_cast<int>(settings->items.size())) continue;
         const ItemKind& kind = settings->items[static_cast<std::size_t>(code)];
         if (kind.itemType != ItemTypes::Cub) continue;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Log.h"
 
 namespace field {
 
@@ -29,11 +28,24 @@ TargetManager::TargetManager(TargetType t) : targetType(t) {
         case TargetType::RescuePets: target = std::make_unique<CubTarget>(); break;
         case TargetType::Top: target = std::make_unique<TopTarget>(); break;
         case TargetType::Round: target = std::make_unique<RoundTarget>(); break;
-        default:
-            engine::Log::error("goal kind " + std::to_string(static_cast<int>(t)) +
-                               " is unknown: the level has no goal counter");
-            break;
+        default: break;
     }
+}
+
+TargetManager::TargetManager(const TargetManager& other) : TargetManager(other.targetType) {
+    if (target && other.target) {
+        target->target_count = other.target->target_count;
+        target->total_target_count = other.target->total_target_count;
+    }
+}
+
+TargetManager& TargetManager::operator=(const TargetManager& other) {
+    if (this != &other) *this = TargetManager(other);
+    return *this;
+}
+
+bool TargetManager::knownKind(TargetType t) {
+    return t == TargetType::RescuePets || t == TargetType::Top || t == TargetType::Round;
 }
 
 void TargetManager::AddTargetCount(int inc) {

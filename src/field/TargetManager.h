@@ -1,7 +1,7 @@
 #pragma once
 // The goal manager of the level in play: its goal kind and the counter of progress toward the
-// goal. The level reader builds a new one at every read of a level file, so each play starts from
-// a count of 0; the rest of the game reaches it through LevelData's static operations.
+// goal. It lives in the level session: every read of a level file builds a new one, so each play
+// starts from a count of 0; the rest of the game reaches it through LevelData's operations.
 //
 // Every goal kind has a counter, each counted its own way:
 //   RescuePets  total = the animal balls of the grid; +1 for every rescued animal;
@@ -53,8 +53,15 @@ public:
     static constexpr int kTopTotal = 6;
     static constexpr int kRoundTotal = 1;
 
-    // Builds the counter for the kind; a value outside TargetType gets none (and a log line).
+    // Builds the counter for the kind; a value outside TargetType gets none.
     explicit TargetManager(TargetType t);
+    // A copy counts on its own from where the original stood.
+    TargetManager(const TargetManager& other);
+    TargetManager& operator=(const TargetManager& other);
+    TargetManager(TargetManager&&) = default;
+    TargetManager& operator=(TargetManager&&) = default;
+    // Whether `t` is one of the goal kinds (a level file may name another number).
+    static bool knownKind(TargetType t);
 
     std::unique_ptr<Target> target;  // the counter, or none
     TargetType targetType;

@@ -9,12 +9,11 @@
 #include "field/Ball.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 
 namespace field {
 
-using flow::GameEvent;
-using flow::GameState;
+using util::GameState;
 
 void bouncer::begin(engine::Vec3 v) {
     tempPosition = gameObject().position();
@@ -29,12 +28,12 @@ void bouncer::bounceToCatapult(engine::Vec3 v) {
                                    [h = engine::Handle<bouncer>(this)] {
                                        if (h) h->newBall();
                                    });
-    Square::waitForAnim = false;
+    Square::setWaitForAnim(false);
 }
 
 void bouncer::bounceTo(engine::Vec3 v) {
     begin(v);
-    const GameState state = GameEvent::GameStatus();
+    const GameState state = util::GameFlow::state();
     if (state == GameState::Playing)
         world().engine().tweens().move(&gameObject(), v, kMoveSeconds, engine::Ease::Linear);
     else if (state == GameState::WinProccess)
@@ -43,7 +42,7 @@ void bouncer::bounceTo(engine::Vec3 v) {
 
 void bouncer::newBall() {
     if (Ball* ball = getComponent<Ball>()) ball->newBall = true;
-    Square::waitForAnim = false;
+    Square::setWaitForAnim(false);
     mainscript* ms = mainscript::Instance;
     if (engine::GameObject* cell = ms ? ms->boxCatapult.get() : nullptr)
         if (auto* sq = cell->getComponent<Square>()) sq->CheckAimBoost();

@@ -17,7 +17,7 @@
 #include "field/LockLevelRounded.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 #include "player/LevelEditorBase.h"
 
 namespace field {
@@ -96,14 +96,14 @@ void creatorBall::start() {
         }
         if (engine::GameObject* meshes = world().find("-Meshes")) meshes->translate({0, 3, 0});
         LockLevelRounded::AttachTo(world());
-        flow::GameEvent::setGameStatus(flow::GameState::PrePlayBanner);
+        util::GameFlow::tell(util::StateEvent::FieldBuilt);
     } else {
         startCoroutine(MoveUpDownCor());
     }
 
     // 5. Cells, then balls.
     createMesh();
-    LoadMap(std::vector<int>(LevelData::map.begin(), LevelData::map.end()));
+    LoadMap(LevelData::Settings().codes);
 
     // 6. Neighbours of the new balls.
     if (mainscript* ms = mainscript::Instance) ms->connectNearBallsGlobal();
@@ -202,8 +202,8 @@ void creatorBall::LoadMap(std::vector<int> pMap) {
 Ball* creatorBall::createBall(engine::Vec3 vec, ItemColor color, bool newball, int row, const ItemKind* itemKind) {
     // 1.-2. A random colour comes from the level palette; a launcher ball takes one of the colours
     // still on the field when there are any.
-    if (color == ItemColor::random && !newball) color = drawFrom(LevelData::colorsDict);
-    if (newball) color = !mainscript::colorsDict.empty() ? drawFrom(mainscript::colorsDict) : drawFrom(LevelData::colorsDict);
+    if (color == ItemColor::random && !newball) color = drawFrom(LevelData::colorsDict());
+    if (newball) color = !mainscript::colorsDict().empty() ? drawFrom(mainscript::colorsDict()) : drawFrom(LevelData::colorsDict());
 
     // 3. The object, under "-Ball".
     engine::GameObject* o = ball(world());
@@ -333,7 +333,7 @@ void creatorBall::OffGridColliders() {
     }
 }
 
-ItemColor creatorBall::GetRandomColor() const { return drawFrom(LevelData::colorsDict); }
+ItemColor creatorBall::GetRandomColor() const { return drawFrom(LevelData::colorsDict()); }
 
 const ItemKind* creatorBall::GetItemKindByColor(ItemColor color) const {
     for (const ItemKind& k : itemTable())
@@ -402,8 +402,7 @@ engine::Task creatorBall::MoveUpDownCor() {
 
     // 7. The first scroll opens the level.
     levelMoving = false;
-    if (flow::GameEvent::GameStatus() == flow::GameState::WaitForPopup)
-        flow::GameEvent::setGameStatus(flow::GameState::PrePlayBanner);
+    util::GameFlow::tell(util::StateEvent::FieldInPlace);
 }
 
 }  // namespace field

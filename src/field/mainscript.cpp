@@ -14,20 +14,20 @@
 #include "engine/World.h"
 #include "field/Ball.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/ProgressBarScript.h"
 #include "engine/SpriteRenderer.h"
 #include "field/ColorManager.h"
 #include "field/Square.h"
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
-#include "flow/GameEvent.h"
-#include "flow/SoundBase.h"
+#include "util/GameFlow.h"
+#include "util/GameSounds.h"
 #include "player/InitScript.h"
 
 namespace field {
 
-using flow::GameEvent;
-using flow::GameState;
+using util::GameState;
 
 namespace {
 
@@ -64,15 +64,12 @@ void mainscript::awake() {
     touchTheBorder = {};
     // 3. A profile, when the scene has none.
     if (!world().findObjectOfType<player::InitScript>()) gameObject().addComponent<player::InitScript>();
-    // 4. The level in play.
+    // The level in play: the scene's session (a field assembled without the game scene gets one).
+    session_ = &sessionFor(gameObject());
     currentLevel = prefs().getInt("OpenLevel", 1);
-    stage = 1;
-    StopControl = false;
-    // The colours in play are the new field's: the last level's would colour the first launcher balls.
-    colorsDict.clear();
     animTable.clear();
     // 5. Sound on or off.
-    if (flow::SoundBase* bank = flow::SoundBase::Instance()) {
+    if (util::GameSounds* bank = util::GameSounds::Instance()) {
         const int sound = prefs().getInt("Sound");
         bank->setVolume(static_cast<float>(sound));
         bank->SetMixerFloat("soundVolume", sound != 0 ? 1.0f : -80.0f);
@@ -83,9 +80,9 @@ void mainscript::awake() {
 
 void mainscript::start() {
     if (!isInstance_) return;
-    Score = 0;
+    session_->score = 0;
     if (prefs().getInt("noSound") == 1) noSound = true;
-    GameEvent::setGameStatus(GameState::WaitForPopup);
+    util::GameFlow::tell(util::StateEvent::LevelOpened);
     destroyedListener_ = Ball::OnDestroy.addListener([this](ItemColor c) { BlockGame(c); }, this);
     prefs().setInt("Won", 0);
     prefs().flush();
@@ -94,6 +91,34 @@ void mainscript::start() {
 void mainscript::onDestroy() {
     Ball::OnDestroy.removeListener(destroyedListener_);
     if (isInstance_ && Instance == this) Instance = nullptr;
+}
+
+int mainscript::Score() {
+    const LevelSession* s = liveSession();
+    return s ? s->score : 0;
+}
+
+void mainscript::setScore(int score) {
+    if (LevelSession* s = liveSession()) s->score = score;
+}
+
+void mainscript::addScore(int points) {
+    if (LevelSession* s = liveSession()) s->score += points;
+}
+
+const std::map<int, ItemColor>& mainscript::colorsDict() {
+    static const std::map<int, ItemColor> none;
+    const LevelSession* s = liveSession();
+    return s ? s->coloursInPlay : none;
+}
+
+bool mainscript::StopControl() {
+    const LevelSession* s = liveSession();
+    return s && s->stopControl;
+}
+
+void mainscript::setStopControl(bool on) {
+    if (LevelSession* s = liveSession()) s->stopControl = on;
 }
 
 bool mainscript::onlyCentreBallLeft() const {
@@ -116,7 +141,7 @@ void mainscript::FrameUpdate() {
     // 1. Smoothed frame time.
     deltaTime += (eng.deltaTime() - deltaTime) * 0.1f;
     if (eng.input().pointerPressedThisFrame()) {
-        const GameState atPress = GameEvent::GameStatus();
+        const GameState atPress = util::GameFlow::state();
         pressBeganInPlay_ = (atPress == GameState::Playing || atPress == GameState::WaitForTarget2) &&
                             !eng.input().pressBeganOverInterface();
     }
@@ -136,7 +161,7 @@ void mainscript::FrameUpdate() {
 
     // 6. Win and loss. The Round goal counts once only the centre ball is left, and a Round level
     // is won like every other.
-    const GameState state = GameEvent::GameStatus();
+    const GameState state = util::GameFlow::state();
     const TargetType goal = LevelData::GetTarget();
     const bool built = creatorBall && creatorBall->levelLoaded;
     // The last shot's effects may still be clearing the field while the out-of-moves banner
@@ -153,31 +178,31 @@ void mainscript::FrameUpdate() {
     if (built && settled && !block && stars == 0 && LevelData::CheckTargetComplete(1) && onlyCentreBallLeft())
         stars = 1;
     if (built && LevelData::CheckTargetComplete() && (state == GameState::Playing || state == GameState::BlockedGame)) {
-        GameEvent::setGameStatus(GameState::WinProccess);
+        util::GameFlow::tell(util::StateEvent::GoalReached);
     } else if (built && state == GameState::Playing && !block) {
-        if (LevelData::CheckTargetComplete()) GameEvent::setGameStatus(GameState::WinProccess);
-        else if (LevelData::LimitAmount() <= 0 && !newBall) GameEvent::setGameStatus(GameState::OutOfMoves);
+        if (LevelData::CheckTargetComplete()) util::GameFlow::tell(util::StateEvent::GoalReached);
+        else if (LevelData::LimitAmount() <= 0 && !newBall) util::GameFlow::tell(util::StateEvent::OutOfMoves);
     }
 
     // 7. Progress bar (its display component, ProgressBarScript, shows this value once it exists;
     // until then the head-up display reads `progress`).
-    progress = progressValue(Score, LevelData::star1, LevelData::star3);
+    progress = progressValue(session_->score, LevelData::Settings().stars.star1, LevelData::Settings().stars.star3);
     if (ProgressBarScript* bar = ProgressBarScript::Instance) bar->UpdateDisplay(progress);
 
     // 8. Stars and their marks.
-    stars = starsFor(Score, stars, LevelData::star1, LevelData::star2, LevelData::star3);
-    const int thresholds[3] = {LevelData::star1, LevelData::star2, LevelData::star3};
+    stars = starsFor(session_->score, stars, LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3);
+    const int thresholds[3] = {LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3};
     for (std::size_t i = 0; i < starsObject.size(); ++i)
-        if (engine::GameObject* mark = starsObject[i].get()) mark->setActive(Score >= thresholds[i]);
+        if (engine::GameObject* mark = starsObject[i].get()) mark->setActive(session_->score >= thresholds[i]);
 }
 
 void mainscript::setComboCount(int value) {
     _ComboCount = value;
     if (value < 1 || noSound) return;
-    flow::SoundBase* bank = flow::SoundBase::Instance();
+    util::GameSounds* bank = util::GameSounds::Instance();
     if (!bank) return;
-    bank->PlayOneShot(bank->combo, std::min(std::max(value - 1, 0), 4));
-    if (value >= 6) bank->PlayOneShot(bank->combo, 3);
+    bank->playClipOf("combo", std::min(std::max(value - 1, 0), 4));
+    if (value >= 6) bank->playClipOf("combo", 3);
 }
 
 Ball* mainscript::createFirstBall(engine::Vec3 vector3) {
@@ -196,7 +221,7 @@ void mainscript::connectNearBallsGlobal() {
 }
 
 void mainscript::GetColorsInGame() {
-    colorsDict.clear();
+    session_->coloursInPlay.clear();
     const int newBallLayer = world().engine().physics().layerByName("NewBall");
     int key = 0;
     for (engine::GameObject* o : world().findAllWithTag("Ball")) {
@@ -206,8 +231,8 @@ void mainscript::GetColorsInGame() {
         if (type != ItemTypes::Simple && type != ItemTypes::Cub) continue;
         const ItemColor c = b->ItemKind->color;
         if (c == ItemColor::Unbreakable || b->Destroyed() || o->layer() == newBallLayer) continue;
-        const bool known = std::any_of(colorsDict.begin(), colorsDict.end(), [c](const auto& e) { return e.second == c; });
-        if (!known) colorsDict[key++] = c;
+        const bool known = std::any_of(session_->coloursInPlay.begin(), session_->coloursInPlay.end(), [c](const auto& e) { return e.second == c; });
+        if (!known) session_->coloursInPlay[key++] = c;
     }
 }
 
@@ -215,12 +240,12 @@ void mainscript::SetColorsForNewBall() {
     GetColorsInGame();
     // A ball whose colour has left the field takes one still in play.
     Ball* b = lauchingBall.get();
-    if (!b || colorsDict.empty()) return;
+    if (!b || session_->coloursInPlay.empty()) return;
     const ItemColor own = b->color();
-    for (const auto& entry : colorsDict)
+    for (const auto& entry : session_->coloursInPlay)
         if (entry.second == own) return;
-    const int pick = world().engine().random().range(0, static_cast<int>(colorsDict.size()));
-    auto it = colorsDict.begin();
+    const int pick = world().engine().random().range(0, static_cast<int>(session_->coloursInPlay.size()));
+    auto it = session_->coloursInPlay.begin();
     std::advance(it, pick);
     if (auto* recolour = b->getComponent<ColorManager>()) recolour->SetColor(it->second);
 }
@@ -233,8 +258,8 @@ void mainscript::ChangeBoost() {
     Ball* next = second->Busy();
     if ((current && current->powerUp != Powerups::NONE) || isAnimStarted || !next) return;
     if (engine::GameObject* effect = catapult->aim_boost_effect.get()) effect->setActive(false);
-    if (flow::SoundBase* bank = flow::SoundBase::Instance(); bank && !bank->swish.empty()) bank->PlayOneShot(bank->swish, 0);
-    Square::waitForAnim = true;
+    if (util::GameSounds* bank = util::GameSounds::Instance(); bank && bank->clipCount("swish") > 0) bank->playClipOf("swish", 0);
+    Square::setWaitForAnim(true);
     auto* nextSprite = next->getComponent<engine::SpriteRenderer>();
     if (current) {
         auto* currentSprite = current->getComponent<engine::SpriteRenderer>();
@@ -304,7 +329,7 @@ engine::Task mainscript::BlockerSequence() {
     bool pending = true;
     for (;;) {
         const bool scrolling = creatorBall && creatorBall->levelMoving;
-        if (!pending && !scrolling && GameEvent::GameStatus() != GameState::BlockedGame) break;
+        if (!pending && !scrolling && util::GameFlow::state() != GameState::BlockedGame) break;
         co_await engine::endOfFrame();
         pending = removalPending();
     }

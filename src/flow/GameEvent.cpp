@@ -64,6 +64,54 @@ StateEvents& stateEvents() {
 
 }  // namespace
 
+namespace {
+
+// Every state, for a row that holds whatever the state is.
+constexpr std::optional<GameState> kAnyState = std::nullopt;
+
+struct Transition {
+    StateEvent event;
+    std::optional<GameState> from;  // kAnyState: every state not named by an earlier row
+    std::optional<GameState> to;    // nullopt: the event changes nothing in that state
+};
+
+// Read top to bottom; the first row of the event whose `from` matches decides.
+constexpr Transition kTransitions[] = {
+    // The field.
+    {StateEvent::LevelOpened, kAnyState, GameState::WaitForPopup},
+    {StateEvent::FieldBuilt, kAnyState, GameState::PrePlayBanner},
+    {StateEvent::FieldInPlace, GameState::WaitForPopup, GameState::PrePlayBanner},
+    {StateEvent::ShotLaunched, GameState::WinProccess, std::nullopt},
+    {StateEvent::ShotLaunched, kAnyState, GameState::BlockedGame},
+    {StateEvent::FieldSettled, GameState::BlockedGame, GameState::Playing},
+    {StateEvent::GoalReached, GameState::Playing, GameState::WinProccess},
+    {StateEvent::GoalReached, GameState::BlockedGame, GameState::WinProccess},
+    {StateEvent::OutOfMoves, GameState::Playing, GameState::OutOfMoves},
+    // The profile.
+    {StateEvent::LevelChosen, kAnyState, GameState::PlayMenu},
+    // The menus, banners and the tutorial.
+    {StateEvent::PauseAsked, GameState::Playing, GameState::Pause},  // a shot under way finishes first
+    {StateEvent::PauseClosed, GameState::Pause, GameState::WaitAfterClose},
+    {StateEvent::MovesAdded, kAnyState, GameState::WaitAfterClose},
+    {StateEvent::ContinueDeclined, kAnyState, GameState::GameOver},
+    {StateEvent::WinBannerShown, kAnyState, GameState::WinMenu},
+    {StateEvent::TutorialAsked, kAnyState, GameState::Tutorial},
+    {StateEvent::TutorialClosed, kAnyState, GameState::Playing},
+    {StateEvent::MapAsked, kAnyState, GameState::Map},
+};
+
+}  // namespace
+
+std::optional<GameState> nextState(GameState now, StateEvent e) {
+    for (const Transition& t : kTransitions)
+        if (t.event == e && (!t.from || *t.from == now)) return t.to;
+    return std::nullopt;
+}
+
+void GameEvent::report(StateEvent e) {
+    if (const std::optional<GameState> next = nextState(gameStatus, e)) setStatus(*next);
+}
+
 GameEvent::OnStatusChanged& GameEvent::OnStatus() { return stateEvents().status; }
 GameEvent::GameStateEvents& GameEvent::OnMapState() { return stateEvents().mapState; }
 GameEvent::GameStateEvents& GameEvent::OnEnterGame() { return stateEvents().enterGame; }
@@ -84,6 +132,7 @@ void GameEvent::awake() {
         return;
     }
     instanceEntry_.emplace(world().engine().registry(), this);
+    flowEntry_.emplace(world().engine().registry(), this);
 }
 
 void GameEvent::onEnable() {
@@ -105,18 +154,21 @@ void GameEvent::StoreWin() {
     if (field::mainscript* ms = field::mainscript::Instance) {
         // The controller counts its stars after its goal check in the same frame: take them from
         // the score as it stands, so a threshold crossed by the winning shot is not missed.
-        const int earned = field::mainscript::starsFor(field::mainscript::Score, ms->stars, field::LevelData::star1,
-                                                       field::LevelData::star2, field::LevelData::star3);
+        const int earned = field::mainscript::starsFor(field::mainscript::Score(), ms->stars, field::LevelData::Settings().stars.star1,
+                                                       field::LevelData::Settings().stars.star2, field::LevelData::Settings().stars.star3);
         const std::string stars = starsKey(ms->currentLevel);
         if (player::savedStars(prefs(), ms->currentLevel) < earned) prefs().setInt(stars, earned);
         const std::string score = scoreKey(ms->currentLevel);
-        if (player::savedScore(prefs(), ms->currentLevel) < field::mainscript::Score)
-            prefs().setInt(score, field::mainscript::Score);
+        if (player::savedScore(prefs(), ms->currentLevel) < field::mainscript::Score())
+            prefs().setInt(score, field::mainscript::Score());
     }
     prefs().flush();
 }
 
-void GameEvent::onDestroy() { instanceEntry_.reset(); }
+void GameEvent::onDestroy() {
+    flowEntry_.reset();
+    instanceEntry_.reset();
+}
 
 void GameEvent::update() {
     // The developer keys of the editor build (win, lose, clear, one move) are not part of a

@@ -95,7 +95,7 @@ void BoostShop::showVideoPictures(bool loaded) {
 }
 
 void BoostShop::chooseButtons() {
-    ads::AdsEvents* adsLayer = ads::AdsEvents::THIS;
+    ads::AdsEvents* adsLayer = ads::AdsEvents::THIS();
     if (adsLayer && flow::economy::gems() < priceOf(boostType) && adsLayer->IsRewardRestTimeUp()) {
         show(buyBoostBtn, true);
         show(rewardBtn, true);
@@ -124,7 +124,7 @@ void BoostShop::BuyBoost() {
 }
 
 void BoostShop::ShowRewardedVedio() {
-    ads::AdsEvents* adsLayer = ads::AdsEvents::THIS;
+    ads::AdsEvents* adsLayer = ads::AdsEvents::THIS();
     if (!adsLayer) return;
     // Without a loaded video nothing is shown, so nothing will be granted.
     askedForVideo_ = adsLayer->IsRewardLoaded();

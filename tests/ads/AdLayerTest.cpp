@@ -59,7 +59,7 @@ protected:
     }
     void run(float seconds) { eng.runUntil([] { return false; }, seconds); }
     void pressClose() {
-        engine::GameObject* close = findBelow(&AdScreen::Instance->gameObject(), "AdClose");
+        engine::GameObject* close = findBelow(&AdScreen::Instance()->gameObject(), "AdClose");
         ASSERT_NE(close, nullptr);
         close->getComponent<engine::Button>()->press();
     }
@@ -121,15 +121,15 @@ TEST_F(AdLayerTest, AnInterstitialClosesOnlyAfterItsDelay) {
     ASSERT_TRUE(ad->IsLoaded());
     ASSERT_TRUE(ad->Show());
     run(1.0f);
-    EXPECT_FALSE(AdScreen::Instance->canClose());
+    EXPECT_FALSE(AdScreen::Instance()->canClose());
     pressClose();  // hidden: nothing happens
     run(1.2f);
-    EXPECT_EQ(AdScreen::Instance->showingFormat(), "interstitial");
-    ASSERT_TRUE(AdScreen::Instance->canClose());
+    EXPECT_EQ(AdScreen::Instance()->showingFormat(), "interstitial");
+    ASSERT_TRUE(AdScreen::Instance()->canClose());
     pressClose();
     run(0.1f);
     EXPECT_EQ(rec.take(), (std::vector<std::string>{"loaded", "closed"}));
-    EXPECT_EQ(AdScreen::Instance->showingFormat(), "");
+    EXPECT_EQ(AdScreen::Instance()->showingFormat(), "");
     // Destroyed, it raises nothing more.
     ad->LoadAd({});
     ad->Destroy();
@@ -165,15 +165,11 @@ TEST(AdReports, EveryPurposeHasItsFiveActions) {
 class CountdownTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RewardVedioTimeCounter::restRewardTimer = 0;
-        RewardVedioTimeCounter::startTimer = false;
-        RewardVedioTimeCounter::ExitDate.clear();
         services::FirebaseManager::Instance()->rewardIntervalHour = 1;
         counter = eng.world().createObject("Counter")->addComponent<RewardVedioTimeCounter>();
         eng.frame();
     }
     void TearDown() override {
-        services::FirebaseManager::Instance()->rewardIntervalHour = 0;
         player::DateClock::setOffsetSeconds(0);
     }
     void run(float seconds) { eng.runUntil([] { return false; }, seconds); }
@@ -183,31 +179,31 @@ protected:
 };
 
 TEST_F(CountdownTest, StartingTwiceStillCountsOneSecondASecond) {
-    EXPECT_EQ(RewardVedioTimeCounter::rewardTimeInterval, 60);
+    EXPECT_EQ(RewardVedioTimeCounter::countdown().rewardTimeInterval, 60);
     counter->StartTimer();
     counter->StartTimer();
     run(3.05f);
-    EXPECT_EQ(RewardVedioTimeCounter::restRewardTimer, 57);
+    EXPECT_EQ(RewardVedioTimeCounter::countdown().restRewardTimer, 57);
     EXPECT_FALSE(counter->IsRewardRestTimeUp());
 }
 
 TEST_F(CountdownTest, TimeAwayCountsAlsoAfterTheGameWasClosed) {
     counter->StartTimer();
     run(10.05f);
-    ASSERT_EQ(RewardVedioTimeCounter::restRewardTimer, 50);
+    ASSERT_EQ(RewardVedioTimeCounter::countdown().restRewardTimer, 50);
     eng.world().broadcastApplicationPause(true);
     EXPECT_EQ(eng.prefs().getInt("RestRewardTimer"), 50);
-    EXPECT_EQ(eng.prefs().getString("ExitDate"), RewardVedioTimeCounter::ExitDate);
+    EXPECT_EQ(eng.prefs().getString("ExitDate"), RewardVedioTimeCounter::countdown().ExitDate);
     // The game ends (the counter stores both again), and the next start reads them back: 20 s
     // later, 30 s are left.
     eng.world().destroy(&counter->gameObject());
     eng.frame();
-    RewardVedioTimeCounter::ExitDate.clear();
-    RewardVedioTimeCounter::restRewardTimer = 0;
+    // A new run starts with an empty countdown and reads it back from the store.
+    RewardVedioTimeCounter::countdown() = {};
     player::DateClock::setOffsetSeconds(20);
     eng.world().createObject("Counter")->addComponent<RewardVedioTimeCounter>();
     eng.frame();
-    EXPECT_EQ(RewardVedioTimeCounter::restRewardTimer, 30);
+    EXPECT_EQ(RewardVedioTimeCounter::countdown().restRewardTimer, 30);
 }
 
 }  // namespace

@@ -52,7 +52,6 @@ TEST(LauncherPivot, GameSceneReportsItsCatapult) {
     const engine::GameObject* catapult = eng.world().find("boxCatapult");
     ASSERT_NE(catapult, nullptr);
     EXPECT_EQ(*pivot, catapult->position().xy());
-    field::LevelData::ResetToInitialValues();
 }
 
 }  // namespace

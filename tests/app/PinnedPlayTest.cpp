@@ -80,7 +80,6 @@ TEST(PinnedPlay, EndsInTheStoredState) {
     options.dataDir = dir / "data";
     options.script = dir / "play.script";
     ASSERT_EQ(app::Game(options, "glimmer-pop").run(), 0);
-    field::LevelData::ResetToInitialValues();
 
     std::ifstream in(dir / "end.json");
     const engine::Json snap = engine::Json::parse(in);

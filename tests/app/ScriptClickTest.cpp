@@ -99,7 +99,6 @@ TEST(ScriptClick, PressesTheFieldsSwapButton) {
     EXPECT_EQ(run(eng, "click Change\nwait 1\n"), app::kExitOk);
     EXPECT_EQ(held("boxCatapult"), next);
     EXPECT_EQ(held("boxSecond"), current);
-    field::LevelData::ResetToInitialValues();
 }
 
 }  // namespace

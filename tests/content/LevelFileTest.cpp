@@ -45,15 +45,15 @@ TEST(LevelFileTest, WrittenTextReadsBackTheSameLevel) {
 
 TEST(LevelFileTest, TheGamesReaderTakesTheWrittenText) {
     const LevelFile l = sample();
-    ASSERT_TRUE(field::LevelData::ProcessGameDataFromString(l.text(), player::LevelEditorBase::BuiltInDefaults().items))
-        << field::LevelData::lastError();
-    EXPECT_EQ(field::LevelData::GetTarget(), field::TargetType::Top);
-    EXPECT_FLOAT_EQ(field::LevelData::LimitAmount(), 27.0f);
-    EXPECT_EQ(field::LevelData::star3, 1200);
-    EXPECT_EQ(field::LevelData::powerups[2], 1);
-    EXPECT_EQ(field::LevelData::map[10], 11);
-    EXPECT_EQ(field::LevelData::map[9 + 11], 21);
-    field::LevelData::ResetToInitialValues();
+    const field::ParsedLevel read = field::LevelData::ProcessGameDataFromString(l.text(), player::LevelEditorBase::BuiltInDefaults().items);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_TRUE(read.namesGoal);
+    EXPECT_EQ(read.settings.goal, field::TargetType::Top);
+    EXPECT_FLOAT_EQ(read.settings.limit, 27.0f);
+    EXPECT_EQ(read.settings.stars.star3, 1200);
+    EXPECT_EQ(read.settings.powerups[2], 1);
+    EXPECT_EQ(read.settings.codes[10], 11);
+    EXPECT_EQ(read.settings.codes[9 + 11], 21);
 }
 
 TEST(LevelFileTest, EveryShippedLevelReadsAndWritesBackUnchanged) {

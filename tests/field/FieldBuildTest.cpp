@@ -46,7 +46,6 @@ protected:
     // A test that ends before the level plays must not leave its listener on the static event.
     void TearDown() override {
         flow::GameEvent::OnStatus().removeListener(listener_);
-        LevelData::ResetToInitialValues();
     }
 
     void open(const std::string& text) {

@@ -25,6 +25,7 @@
 #include "field/FieldSnapshot.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/LevelSession.h"
 #include "field/ShotFixture.h"
 #include "field/Square.h"
@@ -141,7 +142,7 @@ protected:
         }
         result.compared = true;
         for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
-        const FieldPoint stop = stopFrame.toGrid(mainscript::lastBall);
+        const FieldPoint stop = stopFrame.toGrid({liveSession()->lastBall.x, liveSession()->lastBall.y, 0});
         const GridCell seat{fired->square->row, fired->square->col};
         EXPECT_TRUE(marked.empty()) << marked.size() << " cells hold a ball that is not seated in them";
         FieldGrid seating = before;
@@ -150,7 +151,7 @@ protected:
         EXPECT_EQ(rules::seatCell(seating, stop, open, stopFrame.turnDegrees()), seat)
             << "stopped at " << stop.x << "," << stop.y << " on a field turned " << stopFrame.turnDegrees();
 
-        const int scoreBefore = mainscript::Score;
+        const int scoreBefore = mainscript::Score();
         const int goalBefore = LevelData::GetTargetCount();
         result.predicted = rules::lookAhead(before, seat, shotBall, goal, colourBoost);
         settle();
@@ -162,11 +163,11 @@ protected:
         EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, result.predicted.goalCount);
         // Falling balls score only in a catcher; without them the points are the removals'.
         if (result.predicted.falling.empty()) {
-            EXPECT_EQ(mainscript::Score - scoreBefore, result.predicted.score);
+            EXPECT_EQ(mainscript::Score() - scoreBefore, result.predicted.score);
         }
     }
 
-    static std::vector<int> levelCodes() { return {LevelData::map.begin(), LevelData::map.end()}; }
+    static std::vector<int> levelCodes() { return LevelData::Settings().codes; }
 };
 
 // A test name from a case's description.
@@ -208,7 +209,6 @@ TEST_F(FieldRulesCrossCheck, TheBuilderLaysOutTheGridTheLevelDescribes) {
             rules::goalAtLoad(goal, LevelData::GetTotalTargetCount(), FieldGrid::emptyTopCells(levelCodes(), goal));
         EXPECT_EQ(LevelData::GetTargetCount(), atLoad.count);
         EXPECT_EQ(LevelData::GetTotalTargetCount(), atLoad.total);
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -220,25 +220,17 @@ TEST_F(FieldRulesCrossCheck, ASessionBegunFromTheLevelIsTheLiveLevel) {
         if (mode == 1) rows.push_back("0 0 0 0 0 25 3 0 0 0 0");
         play(levelText(mode, rows));
         if (HasFatalFailure()) return;
-        LevelSettings settings;
-        settings.goal = LevelData::GetTarget();
-        settings.maxCols = LevelData::maxCols;
-        settings.maxRows = LevelData::maxRows;
-        settings.limit = LevelData::LimitAmount();
-        settings.colors = LevelData::colors;
-        settings.stars = {LevelData::star1, LevelData::star2, LevelData::star3};
-        settings.powerups = LevelData::powerups;
-        settings.codes = levelCodes();
+        LevelSettings settings = LevelData::Settings();
+        ASSERT_EQ(settings.goal, LevelData::GetTarget());
         settings.cubCount = settings.goal == TargetType::RescuePets ? LevelData::GetTotalTargetCount() : 0;
-        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict, player::LevelEditorBase::THIS()->items);
+        const LevelSession session = LevelSession::begin(settings, LevelData::colorsDict(), player::LevelEditorBase::THIS()->items);
         EXPECT_EQ(session.grid, liveGrid());
         EXPECT_EQ(session.goal.count, LevelData::GetTargetCount());
         EXPECT_EQ(session.goal.total, LevelData::GetTotalTargetCount());
         EXPECT_EQ(session.movesLeft, LevelData::LimitAmount());
-        EXPECT_EQ(session.palette, LevelData::colorsDict);
-        EXPECT_EQ(session.score, mainscript::Score);
+        EXPECT_EQ(session.palette, LevelData::colorsDict());
+        EXPECT_EQ(session.score, mainscript::Score());
         EXPECT_EQ(session.stars, mainscript::Instance->stars);
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -363,7 +355,6 @@ TEST_F(FieldRulesCrossCheck, RandomFieldsSettleAlike) {
         std::sort(predicted.begin(), predicted.end());
         EXPECT_EQ(live, predicted);
         dropped += static_cast<int>(live.size());
-        LevelData::ResetToInitialValues();
     }
     EXPECT_GT(dropped, 20) << "the fields had too little to drop to show anything";
 }
@@ -407,7 +398,6 @@ TEST_F(FieldRulesCrossCheck, RandomShotsDoWhatTheLookAheadSays) {
         if (!result.compared) continue;
         ++compared;
         if (!result.predicted.removed.empty()) ++removing;
-        LevelData::ResetToInitialValues();
     }
     EXPECT_GE(compared, 12);
     EXPECT_GE(removing, 3);

@@ -165,7 +165,6 @@ TEST_F(LampTest, TapOnAFullLampTurnsTheCatapultBallIntoItsPowerUpAndEmptiesIt) {
         // The lightning goes out by itself.
         engine_.runFrames(90);
         EXPECT_FALSE(l.lightningEffect->activeSelf());
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -191,7 +190,6 @@ TEST_F(LampTest, RefusedTapsChangeNothing) {
         EXPECT_EQ(l.fill(), fill);
         EXPECT_EQ(glowing(l), glow);
         EXPECT_FALSE(l.lightningEffect->activeSelf());
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -204,12 +202,11 @@ TEST_F(LampTest, LampsHideWhenTheLevelDoesNotOfferTheirPowerUp) {
             SCOPED_TRACE(kLamps[i].name);
             const bool offered = f[i * 2] == '1';
             EXPECT_EQ(lampObject(kLamps[i].name)->activeSelf(), offered);
-            EXPECT_EQ(Lamp::offered(kLamps[i].powerup, LevelData::powerups), offered);
+            EXPECT_EQ(Lamp::offered(kLamps[i].powerup, LevelData::Settings().powerups), offered);
         }
         // A hidden lamp hears no removed balls.
         removed(ItemColor::GREEN, 15);
         EXPECT_EQ(lamp("LampGrow").full(), f[2] == '1');
-        LevelData::ResetToInitialValues();
     }
 }
 
@@ -237,7 +234,6 @@ TEST_F(LampTest, UseIsReportedWithTheLampsColourAndTheOpenLevel) {
     tap("LampTriple");
     tap("LampTriple");  // empty now: not reported again
     engine::Log::removeSink(sink);
-    services::GameConfig::setRunServices({});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("send statistic url http://127.0.0.1:9/glimmerpop?action=click_yellow_super_ball&"))
         << lines[0];

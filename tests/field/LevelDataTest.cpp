@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
+#include "field/LevelSessionHolder.h"
 #include "player/LevelEditorBase.h"
 #include "support/LogCapture.h"
 
@@ -37,24 +39,37 @@ const std::vector<ItemKind>& table() {
     return items;
 }
 
-Palette palette() {
+Palette palette(const std::map<int, ItemColor>& dict = LevelData::colorsDict()) {
     Palette p;
-    for (int key = 0; key < static_cast<int>(LevelData::colorsDict.size()); ++key) {
-        auto it = LevelData::colorsDict.find(key);
-        if (it == LevelData::colorsDict.end()) return {};  // keys must run 0, 1, 2, ...
+    for (int key = 0; key < static_cast<int>(dict.size()); ++key) {
+        auto it = dict.find(key);
+        if (it == dict.end()) return {};  // keys must run 0, 1, 2, ...
         p.push_back(it->second);
     }
     return p;
 }
 
-bool parse(const std::string& text) { return LevelData::ProcessGameDataFromString(text, table(), "Levels/9"); }
+LevelSession& live() { return *liveSession(); }
 
+// Reads `text` as the level in play.
+bool parse(const std::string& text) {
+    const ParsedLevel level = LevelData::ProcessGameDataFromString(text, table(), "Levels/9");
+    LevelData::apply(level, live());
+    return level.ok();
+}
 
-class LevelDataTest : public ::testing::Test {
+const LevelSettings& settings() { return LevelData::Settings(); }
+
+// An engine whose scene holds a level session, as the game scene does.
+class SessionFixture : public ::testing::Test {
 protected:
-    void SetUp() override { LevelData::ResetToInitialValues(); }
-    void TearDown() override { LevelData::ResetToInitialValues(); }
+    explicit SessionFixture(engine::EngineConfig cfg = {}) : eng_(cfg) {
+        eng_.world().createObject("Session")->addComponent<LevelSessionHolder>();
+    }
+    engine::Engine eng_;
 };
+
+class LevelDataTest : public SessionFixture {};
 
 // ---- Keyword lines ------------------------------------------------------------------------------
 
@@ -73,9 +88,8 @@ TEST_F(LevelDataTest, ColorLimitIsNotALimitLine) {
         {"LIMIT 0/18\nCOLOR LIMIT 5\n", 5, 18},
     };
     for (const LimitCase& c : cases) {
-        LevelData::ResetToInitialValues();
         ASSERT_TRUE(parse(c.text)) << c.text << LevelData::lastError();
-        EXPECT_EQ(LevelData::colors, c.colors) << c.text;
+        EXPECT_EQ(settings().colors, c.colors) << c.text;
         EXPECT_EQ(LevelData::LimitAmount(), c.limit) << c.text;
     }
 }
@@ -95,23 +109,23 @@ TEST_F(LevelDataTest, NumbersMayCarryBlanksTabsAndCarriageReturns) {
         {"STARS 1/2/3/4\n", {1, 2, 3}},
     };
     for (const FieldCase& c : cases) {
-        LevelData::ResetToInitialValues();
         ASSERT_TRUE(parse(c.text)) << c.text << LevelData::lastError();
-        EXPECT_EQ((std::array<int, 3>{LevelData::star1, LevelData::star2, LevelData::star3}), c.stars) << c.text;
+        const rules::StarThresholds& got = settings().stars;
+        EXPECT_EQ((std::array<int, 3>{got.star1, got.star2, got.star3}), c.stars) << c.text;
     }
 }
 
 TEST_F(LevelDataTest, PowerupFlagsFollowTheirOrderAndIgnoreExtraFields) {
     ASSERT_TRUE(parse("POWERUPS 1/0/0/1\n"));
-    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{1, 0, 0, 1}));  // fire and triple only
+    EXPECT_EQ(LevelData::Settings().powerups, (std::array<int, 4>{1, 0, 0, 1}));  // fire and triple only
     ASSERT_TRUE(parse("POWERUPS 0/1/1/0/1/1\n"));
-    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{0, 1, 1, 0}));
+    EXPECT_EQ(LevelData::Settings().powerups, (std::array<int, 4>{0, 1, 1, 0}));
 }
 
 TEST_F(LevelDataTest, SizeModeAndAKeywordGivenTwiceTakesItsLastValue) {
     ASSERT_TRUE(parse("SIZE 11 / 70\nMODE 0\nLIMIT 0/20\nMODE 2\nLIMIT 0/30\nSIZE 11/60\n"));
-    EXPECT_EQ(LevelData::maxCols, 11);
-    EXPECT_EQ(LevelData::maxRows, 60);
+    EXPECT_EQ(LevelData::Settings().maxCols, 11);
+    EXPECT_EQ(LevelData::Settings().maxRows, 60);
     EXPECT_EQ(LevelData::LimitAmount(), 30);
     EXPECT_EQ(LevelData::GetTarget(), TargetType::RescuePets);
 }
@@ -134,34 +148,35 @@ TEST_F(LevelDataTest, LimitAmountSetterClampsNegativeValues) {
 TEST_F(LevelDataTest, GridRowsUseTheStrideInForceWhenTheyAreRead) {
     // No SIZE yet: the stride is 0, so the second row overwrites the first one's cell 0.
     ASSERT_TRUE(parse("1 2\n3\nSIZE 11/70\n4\n"));
-    EXPECT_EQ(LevelData::map[0], 3);
-    EXPECT_EQ(LevelData::map[1], 2);
-    EXPECT_EQ(LevelData::map[22], 4);  // grid row 2 with stride 11
-    // A row before this file's SIZE line takes the stride of the level read before.
+    EXPECT_EQ(LevelData::Settings().codes[0], 3);
+    EXPECT_EQ(LevelData::Settings().codes[1], 2);
+    EXPECT_EQ(LevelData::Settings().codes[22], 4);  // grid row 2 with stride 11
+    // A row before this file's SIZE line has the stride 0 again: nothing of an earlier read stays.
     ASSERT_TRUE(parse("5 5\nSIZE 5/70\n6 6\n"));
-    EXPECT_EQ(LevelData::map[0], 5);
-    EXPECT_EQ(LevelData::map[1], 5);
-    EXPECT_EQ(LevelData::map[5], 6);
-    EXPECT_EQ(LevelData::map[6], 6);
+    EXPECT_EQ(LevelData::Settings().codes[0], 5);
+    EXPECT_EQ(LevelData::Settings().codes[1], 5);
+    EXPECT_EQ(LevelData::Settings().codes[5], 6);
+    EXPECT_EQ(LevelData::Settings().codes[6], 6);
 }
 
-TEST_F(LevelDataTest, ShortRowsKeepOldCellsAndLongRowsSpillIntoTheNextRow) {
+TEST_F(LevelDataTest, ShortRowsLeaveTheirCellsEmptyAndLongRowsSpillIntoTheNextRow) {
     ASSERT_TRUE(parse("SIZE 11/70\n2 2 2 2 2 2 2 2 2 2 2\n2 2 2 2 2 2 2 2 2 2 2\n"));
     ASSERT_TRUE(parse("SIZE 11/70\n1 1 1\n"));
-    EXPECT_EQ(std::vector<int>(LevelData::map.begin(), LevelData::map.begin() + 11),
-              (std::vector<int>{1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(std::vector<int>(LevelData::Settings().codes.begin(), LevelData::Settings().codes.begin() + 11),
+              (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     ASSERT_TRUE(parse("SIZE 11/70\n3 3 3 3 3 3 3 3 3 3 3 4 4\n5\n"));
-    EXPECT_EQ(LevelData::map[10], 3);
-    EXPECT_EQ(LevelData::map[11], 5);  // the spilled 4 is overwritten by the next row
-    EXPECT_EQ(LevelData::map[12], 4);
+    EXPECT_EQ(LevelData::Settings().codes[10], 3);
+    EXPECT_EQ(LevelData::Settings().codes[11], 5);  // the spilled 4 is overwritten by the next row
+    EXPECT_EQ(LevelData::Settings().codes[12], 4);
 }
 
-TEST_F(LevelDataTest, AShorterLevelLeavesTheOlderLevelsRowsBelow) {
+TEST_F(LevelDataTest, AShorterLevelKeepsNoRowsOfTheLevelReadBefore) {
     ASSERT_TRUE(parse("SIZE 11/70\n1\n2\n3\n"));
     ASSERT_TRUE(parse("SIZE 11/70\n4\n"));
-    EXPECT_EQ(LevelData::map[0], 4);
-    EXPECT_EQ(LevelData::map[11], 2);
-    EXPECT_EQ(LevelData::map[22], 3);
+    EXPECT_EQ(LevelData::Settings().codes[0], 4);
+    EXPECT_EQ(LevelData::Settings().codes[11], 0);
+    EXPECT_EQ(LevelData::Settings().codes[22], 0);
+    EXPECT_EQ(LevelData::Settings().codes.size(), static_cast<std::size_t>(LevelData::kCells));
 }
 
 TEST_F(LevelDataTest, CrLfFilesReadLikeLfFiles) {
@@ -169,17 +184,16 @@ TEST_F(LevelDataTest, CrLfFilesReadLikeLfFiles) {
     std::string crlf;
     for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     ASSERT_TRUE(parse(lf));
-    const auto map = LevelData::map;
+    const auto map = LevelData::Settings().codes;
     const Palette pal = palette();
     const int total = LevelData::GetTotalTargetCount();
-    LevelData::ResetToInitialValues();
     ASSERT_TRUE(parse(crlf)) << LevelData::lastError();
-    EXPECT_EQ(LevelData::map, map);
+    EXPECT_EQ(LevelData::Settings().codes, map);
     EXPECT_EQ(palette(), pal);
     EXPECT_EQ(LevelData::GetTotalTargetCount(), total);
     EXPECT_EQ(LevelData::LimitAmount(), 27);
-    EXPECT_EQ(LevelData::star3, 30);
-    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{1, 1, 0, 0}));
+    EXPECT_EQ(LevelData::Settings().stars.star3, 30);
+    EXPECT_EQ(LevelData::Settings().powerups, (std::array<int, 4>{1, 1, 0, 0}));
 }
 
 // ---- Palette ------------------------------------------------------------------------------------
@@ -198,7 +212,6 @@ TEST_F(LevelDataTest, PaletteListsPlainColoursInOrderOfFirstAppearance) {
         {"4 4 4\n4\n", {ItemColor::VIOLET}},
     };
     for (const PaletteCase& c : cases) {
-        LevelData::ResetToInitialValues();
         ASSERT_TRUE(parse(std::string("SIZE 11/70\nCOLOR LIMIT 5\n") + c.grid)) << c.grid;
         EXPECT_EQ(palette(), c.expected) << c.grid;
     }
@@ -208,7 +221,6 @@ TEST_F(LevelDataTest, FallbackPaletteWhenTheGridNamesNoColour) {
     const Palette drawn = {ItemColor::BLUE, ItemColor::GREEN, ItemColor::VIOLET};
     // The lowest int as a colour count plays the two colours, without overflowing on the way.
     for (int count : {INT_MIN, -3, 0, 2, 3, 4, 5}) {
-        LevelData::ResetToInitialValues();
         ASSERT_TRUE(parse("SIZE 11/70\nCOLOR LIMIT " + std::to_string(count) + "\n0 7 8 0\n"));
         const Palette p = palette();
         ASSERT_EQ(p.size(), static_cast<std::size_t>(std::max(2, count))) << count;
@@ -222,13 +234,9 @@ TEST_F(LevelDataTest, FallbackPaletteWhenTheGridNamesNoColour) {
 }
 
 TEST_F(LevelDataTest, FallbackPaletteDrawsFromTheSeededGenerator) {
-    engine::EngineConfig cfg;
-    cfg.seed = 99;
-    engine::Engine eng(cfg);
     std::set<Palette> orders;
     for (int run = 0; run < 2; ++run) {
-        eng.random().reseed(99);
-        LevelData::ResetToInitialValues();
+        eng_.random().reseed(99);
         ASSERT_TRUE(parse("SIZE 11/70\nCOLOR LIMIT 5\n0\n"));
         orders.insert(palette());
     }
@@ -237,7 +245,6 @@ TEST_F(LevelDataTest, FallbackPaletteDrawsFromTheSeededGenerator) {
 
 TEST_F(LevelDataTest, TooLargeAColorLimitStopsAtFiveColoursWithALogLine) {
     for (int count : {6, 9, 1000}) {
-        LevelData::ResetToInitialValues();
         LogCapture log(engine::LogLevel::Warning);
         ASSERT_TRUE(parse("SIZE 11/70\nCOLOR LIMIT " + std::to_string(count) + "\n0 0\n"));
         const Palette p = palette();
@@ -248,11 +255,11 @@ TEST_F(LevelDataTest, TooLargeAColorLimitStopsAtFiveColoursWithALogLine) {
     }
 }
 
-TEST_F(LevelDataTest, BothReadersClearThePalette) {
+TEST_F(LevelDataTest, EachFullReadHasItsOwnPalette) {
     ASSERT_TRUE(parse("SIZE 11/70\n1 2\n"));
     ASSERT_EQ(palette().size(), 2u);
-    ASSERT_TRUE(LevelData::ProcesDataFromString("MODE 2\n"));
-    EXPECT_TRUE(LevelData::colorsDict.empty());
+    ASSERT_TRUE(parse("SIZE 11/70\n3\n"));
+    EXPECT_EQ(palette(), (Palette{ItemColor::RED}));
 }
 
 // ---- Goal kinds and totals ----------------------------------------------------------------------
@@ -273,11 +280,13 @@ TEST_F(LevelDataTest, EveryGoalKindGetsItsCounterAndTotal) {
         {"MODE 7\nSIZE 11/70\n9\n", static_cast<TargetType>(7), false, 0},
     };
     for (const GoalCase& c : cases) {
-        LevelData::ResetToInitialValues();
+        LogCapture log(engine::LogLevel::Error);
         ASSERT_TRUE(parse(c.text)) << c.text;
-        ASSERT_TRUE(LevelData::targetManager) << c.text;
+        // A kind outside the enumeration is read, and said to have no counter.
+        EXPECT_EQ(log.contains("goal kind 7 is unknown"), !c.counter) << c.text;
+        ASSERT_TRUE(live().targetManager) << c.text;
         EXPECT_EQ(LevelData::GetTarget(), c.type) << c.text;
-        EXPECT_EQ(LevelData::targetManager->HasCounter(), c.counter) << c.text;
+        EXPECT_EQ(live().targetManager->HasCounter(), c.counter) << c.text;
         EXPECT_EQ(LevelData::GetTotalTargetCount(), c.total) << c.text;
         EXPECT_EQ(LevelData::GetTargetCount(), 0) << c.text;
         EXPECT_EQ(LevelData::IsTargetCubs(), c.type == TargetType::RescuePets) << c.text;
@@ -330,17 +339,24 @@ TEST_F(LevelDataTest, TopAndRoundGoalsAreCountedByTheFieldsReports) {
 
 // ---- The quick reader ---------------------------------------------------------------------------
 
-TEST_F(LevelDataTest, QuickReaderTakesOnlyTheGoal) {
+TEST_F(LevelDataTest, QuickReaderTakesOnlyTheGoalAndChangesNothing) {
     ASSERT_TRUE(parse("MODE 2\nSIZE 11/70\nLIMIT 0/22\nSTARS 1/2/3\nPOWERUPS 1/1/1/1\n4 4\n"));
-    const auto map = LevelData::map;
-    ASSERT_TRUE(LevelData::ProcesDataFromString("MODE 0\nSIZE 5/5\nLIMIT 0/9\nSTARS 7/8/9\nPOWERUPS 0/0/0/0\n1 1\n"));
-    EXPECT_EQ(LevelData::GetTarget(), TargetType::Top);
-    EXPECT_EQ(LevelData::map, map);
-    EXPECT_EQ(LevelData::maxCols, 11);
-    EXPECT_EQ(LevelData::maxRows, 70);
+    const auto map = LevelData::Settings().codes;
+    const GoalRead read = LevelData::ProcesDataFromString("MODE 0\nSIZE 5/5\nLIMIT 0/9\nSTARS 7/8/9\nPOWERUPS 0/0/0/0\n1 1\n");
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.goal, TargetType::Top);
+    EXPECT_EQ(LevelData::GetTarget(), TargetType::RescuePets);
+    EXPECT_EQ(LevelData::Settings().codes, map);
+    EXPECT_EQ(LevelData::Settings().maxCols, 11);
+    EXPECT_EQ(LevelData::Settings().maxRows, 70);
     EXPECT_EQ(LevelData::LimitAmount(), 22);
-    EXPECT_EQ(LevelData::star1, 1);
-    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(LevelData::Settings().stars.star1, 1);
+    EXPECT_EQ(LevelData::Settings().powerups, (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(palette().size(), 1u);
+    // A text without a MODE line names no goal; one that breaks off says where.
+    EXPECT_EQ(LevelData::ProcesDataFromString("SIZE 11/70\n").goal, std::nullopt);
+    const GoalRead bad = LevelData::ProcesDataFromString("MODE 1\nMODE x\n", "Levels/5");
+    EXPECT_EQ(bad.error, "Levels/5:2: MODE value \"x\" is not a whole number");
 }
 
 // ---- Failures -----------------------------------------------------------------------------------
@@ -369,7 +385,6 @@ TEST_F(LevelDataTest, MalformedLinesFailWithTheirLineAndReason) {
         {tooDeep, "Levels/9:72: grid row 70, position 0 falls on cell 770, outside the 770-cell grid"},
     };
     for (const BadCase& c : cases) {
-        LevelData::ResetToInitialValues();
         LogCapture log(engine::LogLevel::Warning);
         EXPECT_FALSE(parse(c.text)) << c.text;
         EXPECT_EQ(LevelData::lastError(), c.error) << c.text;
@@ -381,11 +396,11 @@ TEST_F(LevelDataTest, AFailedLoadKeepsWhatItsEarlierLinesAndFieldsSet) {
     ASSERT_FALSE(parse("MODE 2\nLIMIT 0/22\nSIZE 11/70\n9 1\nSTARS 5/6\nPOWERUPS 1/1/1/1\n"));
     EXPECT_EQ(LevelData::lastError(), "Levels/9:5: STARS needs 3 fields (star1 / star2 / star3), found 2");
     EXPECT_EQ(LevelData::LimitAmount(), 22);
-    EXPECT_EQ(LevelData::map[0], 9);
-    EXPECT_EQ(LevelData::star1, 5);
-    EXPECT_EQ(LevelData::star2, 6);
-    EXPECT_EQ(LevelData::star3, 0);
-    EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{}));
+    EXPECT_EQ(LevelData::Settings().codes[0], 9);
+    EXPECT_EQ(LevelData::Settings().stars.star1, 5);
+    EXPECT_EQ(LevelData::Settings().stars.star2, 6);
+    EXPECT_EQ(LevelData::Settings().stars.star3, 0);
+    EXPECT_EQ(LevelData::Settings().powerups, (std::array<int, 4>{}));
     // The goal total is handed over only by a load that succeeds.
     EXPECT_EQ(LevelData::GetTotalTargetCount(), 0);
     // A good load afterwards clears the error.
@@ -394,25 +409,29 @@ TEST_F(LevelDataTest, AFailedLoadKeepsWhatItsEarlierLinesAndFieldsSet) {
 }
 
 TEST_F(LevelDataTest, WithoutAnItemTableGridRowsFail) {
-    EXPECT_FALSE(LevelData::ProcessGameDataFromString("SIZE 11/70\n0 1\n", std::vector<ItemKind>{}, "Levels/4"));
-    EXPECT_EQ(LevelData::lastError(), "Levels/4:2: no item-kind table is loaded to look grid code 0 up");
+    const ParsedLevel level = LevelData::ProcessGameDataFromString("SIZE 11/70\n0 1\n", std::vector<ItemKind>{}, "Levels/4");
+    EXPECT_FALSE(level.ok());
+    EXPECT_EQ(level.error, "Levels/4:2: no item-kind table is loaded to look grid code 0 up");
 }
 
 // ---- Through the resources ----------------------------------------------------------------------
 
-class LevelFilesTest : public LevelDataTest {
+class LevelFilesTest : public SessionFixture {
 protected:
-    LevelFilesTest() : eng_(config()) {}
+    LevelFilesTest() : SessionFixture(config()) {}
     static engine::EngineConfig config() {
         engine::EngineConfig cfg;
         cfg.assetDir = GLIMMER_SOURCE_ASSETS;
         return cfg;
     }
     void SetUp() override {
-        LevelDataTest::SetUp();
         player::LevelEditorBase::Create(eng_.resources());
     }
-    engine::Engine eng_;
+    // Reads the level as the game does: the one stored under "OpenLevel".
+    bool load(int level) {
+        eng_.prefs().setInt("OpenLevel", level);
+        return LevelData::LoadLevel(nullptr);
+    }
 };
 
 TEST_F(LevelFilesTest, ResourcePathIsTheFolderAndTheNumber) {
@@ -421,30 +440,29 @@ TEST_F(LevelFilesTest, ResourcePathIsTheFolderAndTheNumber) {
 }
 
 TEST_F(LevelFilesTest, AMissingLevelFailsAndChangesNothing) {
-    ASSERT_TRUE(LevelData::LoadDataFromLocal(1));
-    const auto map = LevelData::map;
-    const int star1 = LevelData::star1;
+    ASSERT_TRUE(load(1));
+    const auto map = LevelData::Settings().codes;
+    const int star1 = LevelData::Settings().stars.star1;
     const float limit = LevelData::LimitAmount();
     LogCapture log(engine::LogLevel::Warning);
-    EXPECT_FALSE(LevelData::LoadDataFromLocal(999));
+    EXPECT_FALSE(load(999));
     EXPECT_EQ(LevelData::lastError(), "Levels/999: no such level resource");
     EXPECT_TRUE(log.contains("Levels/999: no such level resource"));
-    EXPECT_EQ(LevelData::map, map);
-    EXPECT_EQ(LevelData::star1, star1);
+    EXPECT_EQ(LevelData::Settings().codes, map);
+    EXPECT_EQ(LevelData::Settings().stars.star1, star1);
     EXPECT_EQ(LevelData::LimitAmount(), limit);
-    EXPECT_FALSE(LevelData::LoadLevel(998));
-    EXPECT_EQ(LevelData::lastError(), "Levels/998: no such level resource");
+    EXPECT_EQ(LevelData::LoadDataFromLocal(997).error, "Levels/997: no such level resource");
+    EXPECT_EQ(LevelData::LoadLevel(998).error, "Levels/998: no such level resource");
 }
 
 TEST_F(LevelFilesTest, ErrorsNameTheLevelResourceOrTheFileStandingInForIt) {
     eng_.resources().overrideText("Levels/41", "MODE 2\nSIZE 11/70\n1 2 3\n1 oops\n");
-    EXPECT_FALSE(LevelData::LoadDataFromLocal(41));
+    EXPECT_FALSE(load(41));
     EXPECT_EQ(LevelData::lastError(), "Levels/41:4: grid code \"oops\" is not a whole number");
     eng_.resources().overrideText("Levels/7", "MODE x\n", "/home/me/draft.txt");
-    EXPECT_FALSE(LevelData::LoadLevel(7));
-    EXPECT_EQ(LevelData::lastError(), "/home/me/draft.txt:1: MODE value \"x\" is not a whole number");
-    EXPECT_FALSE(LevelData::LoadDataFromLocal(7));
-    EXPECT_EQ(LevelData::lastError().rfind("/home/me/draft.txt:1: ", 0), 0u) << LevelData::lastError();
+    EXPECT_EQ(LevelData::LoadLevel(7).error, "/home/me/draft.txt:1: MODE value \"x\" is not a whole number");
+    const ParsedLevel draft = LevelData::LoadDataFromLocal(7);
+    EXPECT_EQ(draft.error.rfind("/home/me/draft.txt:1: ", 0), 0u) << draft.error;
 }
 
 TEST_F(LevelFilesTest, FullReaderTakesTheOpenLevelAndCallsBackWithRowsAndColumns) {
@@ -504,22 +522,22 @@ TEST_F(LevelFilesTest, EveryShippedLevelLoadsAndIsPlayable) {
         SCOPED_TRACE("level " + std::to_string(level));
         std::optional<std::string> text = eng_.resources().loadText(LevelData::LevelResourcePath(level));
         ASSERT_TRUE(text);
-        LevelData::ResetToInitialValues();
-        ASSERT_TRUE(LevelData::LoadDataFromLocal(level)) << LevelData::lastError();
-        ASSERT_TRUE(LevelData::targetManager && LevelData::targetManager->HasCounter());
-        EXPECT_EQ(LevelData::maxCols, 11);
-        EXPECT_EQ(LevelData::maxRows, 70);
+        ASSERT_TRUE(load(level)) << LevelData::lastError();
+        ASSERT_TRUE(live().targetManager && live().targetManager->HasCounter());
+        const LevelSettings& read = LevelData::Settings();
+        EXPECT_EQ(read.maxCols, 11);
+        EXPECT_EQ(read.maxRows, 70);
         // Move limits are measured (tools/levelgen): tight on the quick levels, never open-ended.
         EXPECT_GE(LevelData::LimitAmount(), 5);
         EXPECT_LE(LevelData::LimitAmount(), 70);
         EXPECT_GE(palette().size(), 3u);
         EXPECT_LE(palette().size(), 5u);
-        EXPECT_EQ(static_cast<int>(palette().size()), LevelData::colors);
-        EXPECT_LT(0, LevelData::star1);
-        EXPECT_LT(LevelData::star1, LevelData::star2);
-        EXPECT_LT(LevelData::star2, LevelData::star3);
+        EXPECT_EQ(static_cast<int>(palette().size()), read.colors);
+        EXPECT_LT(0, read.stars.star1);
+        EXPECT_LT(read.stars.star1, read.stars.star2);
+        EXPECT_LT(read.stars.star2, read.stars.star3);
         if (level == 1) {
-            EXPECT_EQ(LevelData::powerups, (std::array<int, 4>{}));
+            EXPECT_EQ(read.powerups, (std::array<int, 4>{}));
         }
 
         // 70 grid rows of 11 codes each.
@@ -536,11 +554,11 @@ TEST_F(LevelFilesTest, EveryShippedLevelLoadsAndIsPlayable) {
         }
         EXPECT_EQ(gridRows, 70);
 
-        auto kindAt = [&](int r, int c) -> const ItemKind& { return items[static_cast<std::size_t>(LevelData::map[static_cast<std::size_t>(c + 11 * r)])]; };
+        auto kindAt = [&](int r, int c) -> const ItemKind& { return items[static_cast<std::size_t>(LevelData::Settings().codes[static_cast<std::size_t>(c + 11 * r)])]; };
         int balls = 0, centres = 0, emptyTop = 0;
         for (int r = 0; r < 70; ++r)
             for (int c = 0; c < 11; ++c) {
-                const int v = LevelData::map[static_cast<std::size_t>(c + 11 * r)];
+                const int v = LevelData::Settings().codes[static_cast<std::size_t>(c + 11 * r)];
                 balls += v != 0;
                 centres += kindAt(r, c).itemType == ItemTypes::Rotation;
                 if (r == 0) emptyTop += v == 0;

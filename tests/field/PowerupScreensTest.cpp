@@ -56,7 +56,6 @@ protected:
         ASSERT_EQ(flow::GameEvent::GameStatus(), flow::GameState::Playing);
     }
     void TearDown() override {
-        LevelData::ResetToInitialValues();
         if (!std::getenv("GLIMMER_POWERUP_SHOTS")) std::filesystem::remove_all(dir_);
     }
 

@@ -31,8 +31,6 @@ inline engine::EngineConfig shotConfig() {
 class ShotFixture : public ::testing::Test {
 protected:
     void TearDown() override {
-        LevelData::ResetToInitialValues();
-        mainscript::StopControl = false;
         Ball::OnDestroy.removeListener(listener_);
     }
 

@@ -82,15 +82,9 @@ TEST(TargetManagerTest, RescueGoalIgnoresTheOtherKindsReports) {
     EXPECT_EQ(m.GetTargetCount(), 0);
 }
 
-TEST(TargetManagerTest, AnUnknownKindHasNoCounterAndSaysSo) {
-    std::vector<std::string> lines;
-    std::mutex mutex;
-    const int sink = engine::Log::addSink([&](engine::LogLevel level, std::string_view text) {
-        std::lock_guard lock(mutex);
-        if (level == engine::LogLevel::Error) lines.emplace_back(text);
-    });
+// The level reader says so when a file names such a kind (LevelDataTest.EveryGoalKindGetsItsCounterAndTotal).
+TEST(TargetManagerTest, AnUnknownKindHasNoCounter) {
     TargetManager m(static_cast<TargetType>(5));
-    engine::Log::removeSink(sink);
     EXPECT_FALSE(m.HasCounter());
     m.SetTotalTargetCount(3);
     m.AddTargetCount(4);
@@ -98,8 +92,20 @@ TEST(TargetManagerTest, AnUnknownKindHasNoCounterAndSaysSo) {
     EXPECT_EQ(m.GetTotalTargetCount(), 0);
     EXPECT_FALSE(m.CheckTargetComplete());
     EXPECT_EQ(static_cast<int>(m.GetTarget()), 5);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("goal kind 5"), std::string::npos);
+    EXPECT_FALSE(TargetManager::knownKind(m.GetTarget()));
+}
+
+TEST(TargetManagerTest, ACopyCountsOnItsOwn) {
+    TargetManager m(TargetType::RescuePets);
+    m.SetTotalTargetCount(3);
+    m.AddTargetCount(1);
+    TargetManager copy = m;
+    copy.AddTargetCount(2);
+    EXPECT_EQ(m.GetTargetCount(), 1);
+    EXPECT_EQ(copy.GetTargetCount(), 3);
+    EXPECT_EQ(copy.GetTotalTargetCount(), 3);
+    EXPECT_TRUE(copy.CheckTargetComplete());
+    EXPECT_FALSE(m.CheckTargetComplete());
 }
 
 TEST(TargetManagerTest, NamesOfTheSharedEnumerations) {

@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "flow/GameEvent.h"
 #include "flow/MenuManager.h"
 
@@ -29,6 +30,7 @@ class GameEventTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_.world().createObject("GameEvent")->addComponent<GameEvent>();
+        engine_.world().createObject("LevelSession")->addComponent<field::LevelSessionHolder>();
         engine_.frame();
         listener_ = GameEvent::OnStatus().addListener(
             [this](GameState s) { seen_.push_back({GameEvent::GameStatus(), s}); });
@@ -97,7 +99,6 @@ TEST_F(GameEventTest, OutOfMovesShowsItsBannerThenOffersToContinueWhenNoMoveIsLe
         engine_.world().destroy(&canvas->gameObject());
         engine_.frame();
     }
-    field::LevelData::ResetToInitialValues();
 }
 
 TEST(GameEventScenes, LoadingTheMapSetsMapClearsTheWonMarkAndTellsItsListeners) {

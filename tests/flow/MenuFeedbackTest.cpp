@@ -73,7 +73,6 @@ protected:
         SoundBase::setOutput(nullptr);
         engine::Button::setClickSound({});
         eng_.reset();
-        field::LevelData::ResetToInitialValues();
     }
     void open(const char* scene) {
         eng_->prefs().setInt("OpenLevel", 1);

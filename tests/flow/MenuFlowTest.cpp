@@ -19,6 +19,7 @@
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "flow/AnimationManager.h"
 #include "flow/GameEvent.h"
 #include "flow/MenuManager.h"
@@ -40,6 +41,7 @@ engine::EngineConfig config() {
 
 void buildScene(engine::World& world, content::MenuScene scene) {
     world.createObject("GameEvent")->addComponent<GameEvent>();
+    if (scene == content::MenuScene::Game) world.createObject("LevelSession")->addComponent<field::LevelSessionHolder>();
     world.createObject("InitScript")->addComponent<InitScript>();
     engine::Canvas* canvas = engine::Canvas::create(world);
     content::buildMenus(world, canvas->gameObject(), scene);
@@ -52,7 +54,6 @@ protected:
         w.registerScene("game", [](engine::World& world) { buildScene(world, content::MenuScene::Game); });
         w.registerScene("map", [](engine::World& world) { buildScene(world, content::MenuScene::Map); });
     }
-    void TearDown() override { field::LevelData::ResetToInitialValues(); }
 
     void open(const std::string& scene) {
         eng_.prefs().setInt("OpenLevel", 1);

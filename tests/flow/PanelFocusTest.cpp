@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override {
         engine::KeyboardFocus::reset();
-        field::LevelData::ResetToInitialValues();
     }
     void open(const char* scene, int level) {
         engine_->prefs().setInt("OpenLevel", level);

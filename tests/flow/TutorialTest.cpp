@@ -97,7 +97,6 @@ protected:
         engine_ = screen_.engine.get();
     }
     void TearDown() override {
-        field::LevelData::ResetToInitialValues();
         Greetings::setUserNameSource(nullptr);
     }
 

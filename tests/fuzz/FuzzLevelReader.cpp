@@ -16,6 +16,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     field::LevelData::ProcesDataFromString(text, "fuzz");
     field::LevelData::ProcessGameDataFromString(text, items, "fuzz");
-    field::LevelData::ResetToInitialValues();
     return 0;
 }

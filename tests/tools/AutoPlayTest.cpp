@@ -33,7 +33,6 @@ PlayResult playLevel(int level, Goal goal, std::uint64_t seed) {
     eng.world().applyPendingLoad();
     EXPECT_TRUE(eng.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 30));
     PlayResult r = AutoPlayer(eng).play(goal);
-    field::LevelData::ResetToInitialValues();
     return r;
 }
 

@@ -43,7 +43,6 @@ TEST(BackgroundTest, PictureForLevelWithinTheList) {
 class BackgroundSceneTest : public ::testing::Test {
 protected:
     BackgroundSceneTest() : engine_(config()) {}
-    void TearDown() override { field::LevelData::ResetToInitialValues(); }
 
     static engine::EngineConfig config() {
         engine::EngineConfig c;

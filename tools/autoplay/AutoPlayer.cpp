@@ -401,7 +401,7 @@ PlayResult AutoPlayer::play(Goal goal, int maxShots) {
     result.finalState = std::string(flow::gameStateName(end));
     result.won = isWon(end);
     result.lost = isLost(end);
-    result.score = field::mainscript::Score;
+    result.score = field::mainscript::Score();
     result.stars = field::mainscript::Instance ? field::mainscript::Instance->stars : 0;
     return result;
 }

@@ -42,26 +42,16 @@ std::optional<field::LevelSimulation> simulateLevel(const std::filesystem::path&
         error = "cannot read " + levelFile.string();
         return std::nullopt;
     }
-    using field::LevelData;
-    LevelData::ResetToInitialValues();
-    if (!LevelData::ProcessGameDataFromString(*levelText, *items, LevelData::LevelResourcePath(level))) {
-        error = LevelData::lastError();
-        LevelData::ResetToInitialValues();
+    field::ParsedLevel parsed =
+        field::LevelData::ProcessGameDataFromString(*levelText, *items, field::LevelData::LevelResourcePath(level));
+    if (!parsed.ok()) {
+        error = parsed.error;
         return std::nullopt;
     }
-    field::LevelSettings settings;
+    field::LevelSettings settings = std::move(parsed.settings);
     settings.level = level;
-    settings.goal = LevelData::GetTarget();
-    settings.maxCols = LevelData::maxCols;
-    settings.maxRows = LevelData::maxRows;
-    settings.limit = LevelData::LimitAmount();
-    settings.colors = LevelData::colors;
-    settings.stars = {LevelData::star1, LevelData::star2, LevelData::star3};
-    settings.powerups = LevelData::powerups;
-    settings.codes.assign(LevelData::map.begin(), LevelData::map.end());
-    settings.cubCount = settings.goal == field::TargetType::RescuePets ? LevelData::GetTotalTargetCount() : 0;
-    std::map<int, field::ItemColor> palette = LevelData::colorsDict;
-    LevelData::ResetToInitialValues();
+    if (settings.goal != field::TargetType::RescuePets) settings.cubCount = 0;
+    std::map<int, field::ItemColor> palette = std::move(parsed.palette);
     return field::LevelSimulation(std::move(settings), std::move(palette), std::move(*items), seed);
 }
 
