@@ -18,7 +18,7 @@ void ButtonMy::update() {
 
 void ButtonMy::press() {
     if (flow::GameEvent::GameStatus() != flow::GameState::Playing) return;
-    if (mainscript::Instance) mainscript::Instance->ChangeBoost();
+    if (mainscript::Instance()) mainscript::Instance()->ChangeBoost();
 }
 
 }  // namespace field

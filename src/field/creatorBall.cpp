@@ -61,17 +61,17 @@ void creatorBall::awake() {
     if (!ball_hd) ball_hd = Ball::makeDefault;
 }
 
-void creatorBall::onDestroy() {
-    if (isInstance_ && Instance == this) Instance = nullptr;
-}
+void creatorBall::onDestroy() { instanceEntry_.reset(); }
+
+creatorBall* creatorBall::Instance() { return engine::registered<creatorBall>(); }
 
 void creatorBall::start() {
-    // 1. One builder per scene.
-    if (Instance && Instance != this) {
+    // One builder per scene.
+    if (Instance() && Instance() != this) {
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    instanceEntry_.emplace(world().engine().registry(), this);
     isInstance_ = true;
     // 2. Templates and the ball container.
     ball = ball_hd;
@@ -106,7 +106,7 @@ void creatorBall::start() {
     LoadMap(LevelData::Settings().codes);
 
     // 6. Neighbours of the new balls.
-    if (mainscript* ms = mainscript::Instance) ms->connectNearBallsGlobal();
+    if (mainscript* ms = mainscript::Instance()) ms->connectNearBallsGlobal();
 
     // 7. The cells learn their balls.
     startCoroutine(bindCells());
@@ -347,7 +347,7 @@ engine::Task creatorBall::MoveUpDownCor() {
     // 1.-2. A moment for the field to settle, then hold the launcher while the field moves.
     co_await engine::seconds(0.1f);
     levelMoving = true;
-    if (mainscript* ms = mainscript::Instance) ms->BlockGame(ItemColor::random);
+    if (mainscript* ms = mainscript::Instance()) ms->BlockGame(ItemColor::random);
     // A round field stays where it is and only turns: moved to keep its lowest ball in reach, the
     // turning wheel would be pushed behind the top bar and through the side walls.
     if (LevelData::GetTarget() == TargetType::Round) {
@@ -359,7 +359,7 @@ engine::Task creatorBall::MoveUpDownCor() {
     // Held by handle: the field can go while the scroll waits for the next frame.
     const engine::Handle<engine::GameObject> meshes = world().find("-Meshes");
     auto topBorderY = [] {
-        mainscript* ms = mainscript::Instance;
+        mainscript* ms = mainscript::Instance();
         engine::GameObject* top = ms ? ms->TopBorder.get() : nullptr;
         return top ? top->position().y : 0.0f;
     };

@@ -51,13 +51,13 @@ int mainscript::starsFor(int score, int stars, int star1, int star2, int star3) 
 }
 
 void mainscript::awake() {
-    // 1. One controller per scene.
-    if (Instance && Instance != this) {
+    // One controller per scene.
+    if (Instance() && Instance() != this) {
         engine::Log::info("a second field controller removes its object");
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    instanceEntry_.emplace(world().engine().registry(), this);
     isInstance_ = true;
     engine::Log::info("field controller on \"" + gameObject().name() + "\"");
     // 2. Per-shot slots.
@@ -91,8 +91,10 @@ void mainscript::start() {
 
 void mainscript::onDestroy() {
     Ball::OnDestroy.removeListener(destroyedListener_);
-    if (isInstance_ && Instance == this) Instance = nullptr;
+    instanceEntry_.reset();
 }
+
+mainscript* mainscript::Instance() { return engine::registered<mainscript>(); }
 
 int mainscript::Score() {
     const LevelSession* s = liveSession();
@@ -188,7 +190,7 @@ void mainscript::FrameUpdate() {
     // 7. Progress bar (its display component, ProgressBarScript, shows this value once it exists;
     // until then the head-up display reads `progress`).
     progress = progressValue(session_->score, LevelData::Settings().stars.star1, LevelData::Settings().stars.star3);
-    if (ProgressBarScript* bar = ProgressBarScript::Instance) bar->UpdateDisplay(progress);
+    if (ProgressBarScript* bar = ProgressBarScript::Instance()) bar->UpdateDisplay(progress);
 
     // 8. Stars and their marks.
     stars = starsFor(session_->score, stars, LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3);
