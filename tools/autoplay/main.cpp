@@ -28,6 +28,7 @@
 #include "SimulatedPlayer.h"
 #include "app/Game.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "flow/GameEvent.h"
 
 namespace {
@@ -104,7 +105,7 @@ int simulate(const std::vector<std::string>& args, const std::string& seedText, 
     const bool lose = args.size() > 3 && args[3] == "lose";
     const std::uint64_t seed = seedText.empty() ? 0 : std::stoull(seedText);
     std::string error;
-    std::optional<field::LevelSimulation> sim = autoplay::simulateLevel(GLIMMER_SOURCE_ASSETS, level, seed, error);
+    std::optional<field::LevelSimulation> sim = autoplay::simulateLevel(engine::Resources::locateAssets(args[0].c_str()), level, seed, error);
     if (!sim) {
         std::cerr << "level " << level << ": " << error << "\n";
         return 2;
