@@ -54,7 +54,6 @@ public:
         playing_ = engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 30);
         if (playing_) settle();
     }
-    ~LiveLevel() { field::LevelData::ResetToInitialValues(); }
 
     bool playing() const { return playing_; }
     engine::Engine& engine() { return engine_; }
@@ -127,8 +126,6 @@ void expectSameBox(const field::aim::AimBox& live, const field::aim::AimBox& sim
 TEST(SimulationCrossCheck, TheSimulatedFieldIsTheOneTheSceneLaysOut) {
     for (int level : {kTopLevel, kRoundLevel, kRescueLevel, 40, 60}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        // The level file is read through the level reader's process-wide settings: before the
-        // live level reads them.
         const field::LevelSimulation sim = simulationOf(level, 0);
         LiveLevel live(level, 0);
         ASSERT_TRUE(live.playing());
@@ -223,7 +220,7 @@ TEST(SimulationCrossCheck, AChosenShotDoesInTheSimulationWhatItDoesInTheGame) {
             live.placeInto(sim);
             const std::optional<SimulatedPlayer::Choice> choice = SimulatedPlayer(sim).bestAim(SimGoal::Win);
             if (!choice) break;
-            const int scoreBefore = field::mainscript::Score, goalBefore = field::LevelData::GetTargetCount();
+            const int scoreBefore = field::mainscript::Score(), goalBefore = field::LevelData::GetTargetCount();
             const int simScoreBefore = sim.score(), simGoalBefore = sim.goal().count;
             const field::SimulatedShot simulated = sim.shoot(choice->pointer);
             live.shoot(choice->pointer);
@@ -231,7 +228,7 @@ TEST(SimulationCrossCheck, AChosenShotDoesInTheSimulationWhatItDoesInTheGame) {
             const bool sameField = field::testing::pictureOf(live.grid()) == field::testing::pictureOf(sim.grid());
             const bool sameGoal = field::LevelData::GetTargetCount() - goalBefore == sim.goal().count - simGoalBefore;
             const bool sameScore = !simulated.outcome.falling.empty() ||
-                                   field::mainscript::Score - scoreBefore == sim.score() - simScoreBefore;
+                                   field::mainscript::Score() - scoreBefore == sim.score() - simScoreBefore;
             if (sameField && sameGoal && sameScore) {
                 ++same;
             } else {
@@ -239,7 +236,7 @@ TEST(SimulationCrossCheck, AChosenShotDoesInTheSimulationWhatItDoesInTheGame) {
                     const auto lp = field::testing::pictureOf(live.grid()), sp = field::testing::pictureOf(sim.grid());
                     std::printf("level %d shot %d seat %d,%d falling %zu score live %d sim %d (caught %d)\n", level, shot + 1,
                                 simulated.seat ? simulated.seat->row : -1, simulated.seat ? simulated.seat->col : -1,
-                                simulated.outcome.falling.size(), field::mainscript::Score - scoreBefore, sim.score() - simScoreBefore,
+                                simulated.outcome.falling.size(), field::mainscript::Score() - scoreBefore, sim.score() - simScoreBefore,
                                 simulated.caughtScore);
                     for (std::size_t i = 0; i < std::max(lp.size(), sp.size()); ++i)
                         std::printf("  %-40s | %s\n", i < lp.size() ? lp[i].c_str() : "", i < sp.size() ? sp[i].c_str() : "");
