@@ -232,7 +232,8 @@ TEST(SimulationCrossCheck, AChosenShotDoesInTheSimulationWhatItDoesInTheGame) {
             if (sameField && sameGoal && sameScore) {
                 ++same;
             } else {
-                if (std::getenv("SIM_DEBUG")) {
+                // GLIMMER_SIM_DEBUG=1 shows both fields of a shot that differs.
+                if (std::getenv("GLIMMER_SIM_DEBUG")) {
                     const auto lp = field::testing::pictureOf(live.grid()), sp = field::testing::pictureOf(sim.grid());
                     std::printf("level %d shot %d seat %d,%d falling %zu score live %d sim %d (caught %d)\n", level, shot + 1,
                                 simulated.seat ? simulated.seat->row : -1, simulated.seat ? simulated.seat->col : -1,
