@@ -145,7 +145,7 @@ int InitScript::GetLatestReachedLevel() {
             if (!level->IsLocked) highest = std::max(highest, level->Number);
         return highest;
     }
-    return field::mainscript::Instance ? field::mainscript::Instance->currentLevel : 0;
+    return field::mainscript::Instance() ? field::mainscript::Instance()->currentLevel : 0;
 }
 
 void InitScript::GetMapLevels() {

@@ -19,7 +19,7 @@ std::optional<std::string> Background::pictureFor(int level) const {
 }
 
 void Background::onEnable() {
-    const field::mainscript* ms = field::mainscript::Instance;
+    const field::mainscript* ms = field::mainscript::Instance();
     if (!ms) return;
     const std::optional<std::string> art = pictureFor(ms->currentLevel);
     if (!art) return;
