@@ -23,18 +23,17 @@
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
-#include "flow/SoundBase.h"
+#include "util/GameFlow.h"
+#include "util/GameSounds.h"
 
 namespace field {
 
-using flow::GameEvent;
-using flow::GameState;
+using util::GameState;
 using engine::lerp;
 
 namespace {
 
-flow::SoundBase* sounds() { return flow::SoundBase::Instance(); }
+util::GameSounds* sounds() { return util::GameSounds::Instance(); }
 
 bool isZero(engine::Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
@@ -57,7 +56,7 @@ void Ball::update() {
     engine::Input& in = eng.input();
     mainscript* ms = mainscript::Instance();
     if (in.pointerReleasedThisFrame() && !in.isPointerOverInterface() && ms) {
-        const GameState state = GameEvent::GameStatus();
+        const GameState state = util::GameFlow::state();
         if (!launched && !setTarget && !ms->newBall2 && newBall && !ms->gameOver && ms->pressBeganInPlay() &&
             (state == GameState::Playing || state == GameState::WaitForTarget2)) {
             worldPos = in.pointerPosition();
@@ -83,7 +82,7 @@ void Ball::update() {
 
 void Ball::StartBall(engine::Vec3 worldPos_, Ball* targetBall_, bool touchTheBorder_, bool loseMove) {
     mainscript* ms = mainscript::Instance();
-    if (GameEvent::GameStatus() != GameState::WinProccess) GameEvent::setGameStatus(GameState::BlockedGame);
+    util::GameFlow::tell(util::StateEvent::ShotLaunched);
     if (loseMove) LevelData::setLimitAmount(LevelData::LimitAmount() - 1);
     if (ms) {
         if (engine::GameObject* cat = ms->boxCatapult.get())
@@ -99,7 +98,7 @@ void Ball::StartBall(engine::Vec3 worldPos_, Ball* targetBall_, bool touchTheBor
     engine::Vec3 aim = worldPos_;
     if (Ball* t = targetBall.get(); t && !touchTheBorder) aim = t->gameObject().position();
     launched = true;
-    if (flow::SoundBase* bank = sounds(); bank && !bank->swish.empty()) bank->PlayOneShot(bank->swish, 0);
+    if (util::GameSounds* bank = sounds(); bank && bank->clipCount("swish") > 0) bank->playClipOf("swish", 0);
     const engine::Vec3 pos = gameObject().position();
     mTouchOffsetX = aim.x - pos.x;
     mTouchOffsetY = aim.y - pos.y;
@@ -166,7 +165,7 @@ void Ball::LoseShot() {
 }
 
 void Ball::fixedUpdate() {
-    if (GameEvent::GameStatus() == GameState::GameOver) return;
+    if (util::GameFlow::state() == GameState::GameOver) return;
     mainscript* ms = mainscript::Instance();
     if (stopedBall) {
         gameObject().setPosition(meshPos);
@@ -247,8 +246,8 @@ void Ball::onTriggerEnter(engine::Collider& otherCollider) {
     if (other.name().find("ball") != std::string::npos && setTarget && own.find("bug") == std::string::npos && !reserved) {
         Ball* ob = other.getComponent<Ball>();
         if (ob && ob->enabled()) return;
-        if (other.compareTag("black_hole") && GameEvent::GameStatus() == GameState::Playing) {
-            if (flow::SoundBase* bank = sounds()) bank->PlayOneShot(bank->black_hole);
+        if (other.compareTag("black_hole") && util::GameFlow::state() == GameState::Playing) {
+            if (util::GameSounds* bank = sounds()) bank->playClip("black_hole");
             if (ms) ms->DestroySingle(&gameObject(), 0.1f);
         }
         if (fireBall) {
@@ -480,7 +479,7 @@ void Ball::CheckBallCrossedBorder() {
 }
 
 void Ball::PushBallAFterWin() {
-    if (flow::SoundBase* bank = sounds()) bank->PlayOneShot(bank->bubble_cannon);
+    if (util::GameSounds* bank = sounds()) bank->playClip("bubble_cannon");
     if (auto* box = getComponent<engine::BoxCollider>()) {
         box->setEnabled(true);
         box->setOffset({0, 0});

@@ -23,14 +23,13 @@
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
-#include "flow/SoundBase.h"
+#include "util/GameFlow.h"
+#include "util/GameSounds.h"
 #include "player/LevelEditorBase.h"
 
 namespace field {
 
-using flow::GameEvent;
-using flow::GameState;
+using util::GameState;
 using engine::lerp;
 
 namespace {
@@ -327,7 +326,7 @@ void Pot::onTriggerEnter(engine::Collider& other) {
     if (o.name().find("ball") == std::string::npos) return;
     Ball* b = o.getComponent<Ball>();
     if (!b || !b->falling) return;
-    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayLimitSound(bank->bubble_cannon);
+    if (util::GameSounds* bank = util::GameSounds::Instance()) bank->playLimitedClip("bubble_cannon");
     b->powerUp = Powerups::NONE;
     b->destroy(true, nullptr, {});
     if (auto* body = o.getComponent<engine::Rigidbody>()) body->setBodyType(engine::BodyType::Kinematic);
@@ -358,7 +357,7 @@ engine::Task mainscript::DestroyCor(std::vector<engine::Handle<Ball>> b, std::si
         if (std::none_of(destroyingBalls.begin(), destroyingBalls.end(), [&](const auto& d) { return d.get() == h.get(); }))
             destroyingBalls.push_back(h);
         if (++soundCounter % 6 == 0)
-            if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->combo, world().engine().random().range(0, 4));
+            if (util::GameSounds* bank = util::GameSounds::Instance()) bank->playClipOf("combo", world().engine().random().range(0, 4));
         co_await engine::physicsStep();
         ++counter;
         if (listed > 10 && world().engine().random().range(0, 10) >= 6)
@@ -420,7 +419,7 @@ engine::Task mainscript::SettleSequence() {
     co_await engine::until([this] { return !anyBallInFlight(); });
     ballsInFlight.clear();
     newBall = nullptr;
-    if (GameEvent::GameStatus() == GameState::BlockedGame) GameEvent::setGameStatus(GameState::Playing);
+    util::GameFlow::tell(util::StateEvent::FieldSettled);
     SetColorsForNewBall();
 }
 

@@ -17,7 +17,7 @@
 #include "field/Square.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 #include "player/LevelEditorBase.h"
 
 namespace field {
@@ -159,8 +159,8 @@ void Ball::ExecutPowerupsAround(std::function<void()> callback) {
 void Ball::FindLight(Ball* activatedByBall) {
     mainscript* ms = mainscript::Instance();
     // The shot that lands is still under way (BlockedGame); lightning and clouds answer it then too.
-    const flow::GameState state = flow::GameEvent::GameStatus();
-    if (!ms || (state != flow::GameState::Playing && state != flow::GameState::BlockedGame)) return;
+    const util::GameState state = util::GameFlow::state();
+    if (!ms || (state != util::GameState::Playing && state != util::GameState::BlockedGame)) return;
     auto near = world().engine().physics().overlapCircleAll(gameObject().position().xy(), 0.5f, engine::layerBit(kBallLayer));
     if (near.size() > 10) near.resize(10);
     std::vector<engine::Handle<engine::GameObject>> found;

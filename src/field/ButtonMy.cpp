@@ -5,7 +5,7 @@
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 
 namespace field {
 
@@ -17,7 +17,7 @@ void ButtonMy::update() {
 }
 
 void ButtonMy::press() {
-    if (flow::GameEvent::GameStatus() != flow::GameState::Playing) return;
+    if (util::GameFlow::state() != util::GameState::Playing) return;
     if (mainscript::Instance()) mainscript::Instance()->ChangeBoost();
 }
 

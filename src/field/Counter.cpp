@@ -10,8 +10,8 @@
 #include "engine/World.h"
 #include "field/LevelData.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
-#include "flow/SoundBase.h"
+#include "util/GameFlow.h"
+#include "util/GameSounds.h"
 #include "player/InitScript.h"
 #include "player/PlayerProfile.h"
 #include "player/LevelEditorBase.h"
@@ -29,8 +29,8 @@ std::string whole(float v) { return std::to_string(static_cast<int>(std::lround(
 
 std::string Counter::targetText(int count, int total) { return std::to_string(count) + "/" + std::to_string(total); }
 
-bool Counter::movesAlert(float moves, flow::GameState state) {
-    return moves <= static_cast<float>(kMovesAlertAt) && state == flow::GameState::Playing;
+bool Counter::movesAlert(float moves, util::GameState state) {
+    return moves <= static_cast<float>(kMovesAlertAt) && state == util::GameState::Playing;
 }
 
 void Counter::start() { label = getComponent<engine::Text>(); }
@@ -56,7 +56,7 @@ void Counter::updateMoves() {
     engine::Text* text = label.get();
     const float moves = LevelData::LimitAmount();
     text->setText(whole(moves));
-    if (!movesAlert(moves, flow::GameEvent::GameStatus())) return;
+    if (!movesAlert(moves, util::GameFlow::state())) return;
     // Once alerted the colour and outline stay, also when extra moves raise the count again.
     text->setColor(kAlertColor);
     text->setEffect(engine::Text::Effect::Outline, kAlertOutline, 4);
@@ -64,7 +64,7 @@ void Counter::updateMoves() {
     // The pulse paces the alert sound: one per pulse.
     if (!anim || anim->playingOneShot()) return;
     anim->play(kAlertState);
-    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->alert);
+    if (util::GameSounds* bank = util::GameSounds::Instance()) bank->playClip("alert");
 }
 
 }  // namespace field

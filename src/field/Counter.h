@@ -8,7 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "flow/GameState.h"
+#include "util/GameState.h"
 
 namespace engine {
 class Text;
@@ -28,7 +28,7 @@ public:
     // The "Target" text: count over total for every goal kind that counts.
     static std::string targetText(int count, int total);
     // Whether the moves counter is in its alert: few moves left while the player is playing.
-    static bool movesAlert(float moves, flow::GameState state);
+    static bool movesAlert(float moves, util::GameState state);
 
 protected:
     void start() override;

@@ -11,7 +11,7 @@
 #include "engine/World.h"
 #include "field/Ball.h"
 #include "field/ItemKind.h"
-#include "flow/SoundBase.h"
+#include "util/GameSounds.h"
 #include "player/LevelEditorBase.h"
 
 namespace field {
@@ -78,10 +78,10 @@ Cub* Cub::SpawnFor(const Ball& ball) {
 }
 
 void Cub::start() {
-    if (flow::SoundBase* bank = flow::SoundBase::Instance()) {
-        bank->PlayOneShot(bank->pops);
-        if (!bank->baby.empty())
-            bank->PlayOneShot(bank->baby, world().engine().effectsRandom().range(0, static_cast<int>(bank->baby.size())));
+    if (util::GameSounds* bank = util::GameSounds::Instance()) {
+        bank->playClip("pops");
+        if (const int babies = bank->clipCount("baby"); babies > 0)
+            bank->playClipOf("baby", world().engine().effectsRandom().range(0, babies));
     }
     randomPos = {engine::Vec3{0.9f, -3.5f, 0}, engine::Vec3{3.08f, -2.7f, 0}};
     startCoroutine(Fall());

@@ -16,7 +16,7 @@
 #include "field/LevelData.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 #include "player/BoostVariables.h"
 
 namespace field {
@@ -181,7 +181,7 @@ void DrawLine::update() {
         return;
     }
     mainscript* ms = mainscript::Instance();
-    if (!ms || mainscript::StopControl() || flow::GameEvent::GameStatus() != flow::GameState::Playing) return;
+    if (!ms || mainscript::StopControl() || util::GameFlow::state() != util::GameState::Playing) return;
     Draw(waypoints, 0);
     const Ball* launching = ms->lauchingBall.get();
     if (launching && launching->powerUp == Powerups::TRIPLE) {

@@ -1,7 +1,7 @@
 #pragma once
 // The enumerations the whole game shares, with their numbered values (level files, the item-kind
 // table and the preference store hold the numbers), and their names as the state snapshot and the
-// content files spell them. The game state itself is flow::GameState.
+// content files spell them. The game state itself is util::GameState (util/GameState.h).
 
 #include <array>
 #include <optional>

@@ -14,8 +14,8 @@
 #include "field/LevelData.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
-#include "flow/SoundBase.h"
+#include "util/GameFlow.h"
+#include "util/GameSounds.h"
 #include "services/StatisticConstant.h"
 #include "services/StatisticsManager.h"
 
@@ -83,11 +83,11 @@ void Lamp::update() {
 
 void Lamp::Fill(ItemColor color) {
     if (color != colorLamp || fill() >= 1.0f) return;
-    const flow::GameState s = flow::GameEvent::GameStatus();
-    if (s != flow::GameState::Playing && s != flow::GameState::BlockedGame) return;
+    const util::GameState s = util::GameFlow::state();
+    if (s != util::GameState::Playing && s != util::GameState::BlockedGame) return;
     setFill(fill() + kFillStep);
     if (!full()) return;
-    if (flow::SoundBase* sounds = flow::SoundBase::Instance()) sounds->PlayOneShot(sounds->powerup_fill);
+    if (util::GameSounds* sounds = util::GameSounds::Instance()) sounds->playClip("powerup_fill");
     if (engine::Animator* a = anim.get()) a->setTrigger(kPlayTrigger);
     if (engine::GameObject* o = light.get()) o->setActive(true);
 }
@@ -96,13 +96,13 @@ void Lamp::OnClick() {
     Ball* b = catapultBall(world());
     ball = b;
     clickedLampColor = colorLamp;
-    if (!b || !full() || flow::GameEvent::GameStatus() != flow::GameState::Playing) return;
+    if (!b || !full() || util::GameFlow::state() != util::GameState::Playing) return;
     if (b->powerUp != Powerups::NONE) return;
     const mainscript* ms = mainscript::Instance();
     if (ms && ms->lauchingBall && ms->lauchingBall->colorBoost) return;
 
     if (engine::GameObject* o = light.get()) o->setActive(false);
-    if (flow::SoundBase* sounds = flow::SoundBase::Instance()) sounds->PlaySoundsRandom(sounds->powerup_click);
+    if (util::GameSounds* sounds = util::GameSounds::Instance()) sounds->playRandomClipOf("powerup_click");
     if (engine::GameObject* o = lightningEffect.get()) o->setActive(true);
     startCoroutine(ResetFillPosition());
     ApplyPower();

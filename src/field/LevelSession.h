@@ -19,7 +19,7 @@
 #include "field/GameTypes.h"
 #include "field/ItemKind.h"
 #include "field/TargetManager.h"
-#include "flow/GameState.h"
+#include "util/GameState.h"
 
 namespace field {
 
@@ -49,7 +49,7 @@ struct LevelSession {
     int score = 0;
     int stars = 0;
     std::array<bool, 4> boosts{};  // by BoostType
-    flow::GameState state = flow::GameState::WaitForPopup;
+    util::GameState state = util::GameState::WaitForPopup;
 
     // The goal manager the live field counts with; none until a level file names its goal.
     std::optional<TargetManager> targetManager;
@@ -110,14 +110,14 @@ struct LevelSession {
     // The goal as the field now stands (a cleared round field, an empty Top field); counted only
     // while the game is playing.
     void countFieldState() {
-        if (state == flow::GameState::Playing) goal = rules::countFieldState(goal, grid);
+        if (state == util::GameState::Playing) goal = rules::countFieldState(goal, grid);
     }
     bool levelComplete() const { return rules::levelComplete(goal, stars); }
 
     rules::Verdict verdict(bool block, bool ballInFlight) const {
         return rules::frameVerdict(goal, stars,
-                                   {.playing = state == flow::GameState::Playing,
-                                    .blockedGame = state == flow::GameState::BlockedGame,
+                                   {.playing = state == util::GameState::Playing,
+                                    .blockedGame = state == util::GameState::BlockedGame,
                                     .block = block,
                                     .movesLeft = movesLeft,
                                     .ballInFlight = ballInFlight});

@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "field/mainscript.h"
-#include "flow/SoundBase.h"
+#include "util/GameSounds.h"
 
 namespace field {
 
@@ -99,7 +99,7 @@ void LockLevelRounded::Rotate(engine::Vec3 /*_dir*/, engine::Vec3 _ballPos) {
     // A turn by `angle` about the axis into the screen is clockwise on screen.
     newRot = gameObject().rotation() - angle;
     addForce = true;
-    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->kreakWheel);
+    if (util::GameSounds* bank = util::GameSounds::Instance()) bank->playClip("kreakWheel");
 }
 
 void LockLevelRounded::update() {

@@ -18,13 +18,13 @@
 #include "field/Square.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
-#include "flow/SoundBase.h"
+#include "util/GameSounds.h"
 
 namespace field {
 
 namespace {
 
-flow::SoundBase* sounds() { return flow::SoundBase::Instance(); }
+util::GameSounds* sounds() { return util::GameSounds::Instance(); }
 
 int spriteOrderOf(const Ball& b) {
     const auto* sprite = b.getComponent<engine::SpriteRenderer>();
@@ -109,7 +109,7 @@ engine::Task mainscript::DestroyAroundCor(engine::Handle<Ball> thisBall, int rad
     }
     for (int i = 0; i < 3; ++i) {
         co_await engine::seconds(0.1f);
-        if (flow::SoundBase* bank = sounds()) bank->PlayOneShot(bank->pops);
+        if (util::GameSounds* bank = sounds()) bank->playClip("pops");
     }
     std::vector<Ball*> still;
     for (const auto& h : burn)
@@ -128,7 +128,7 @@ void mainscript::GrowEffectPub(Ball* thisBall, std::function<void()> callback) {
 
 engine::Task mainscript::GrowEffect(engine::Handle<Ball> thisBall, std::function<void()> callback) {
     const RunningEffect running(effectsRunning_);
-    if (flow::SoundBase* bank = sounds()) bank->PlayOneShot(bank->leaf);
+    if (util::GameSounds* bank = sounds()) bank->playClip("leaf");
     Ball* grower = thisBall.get();
     ::field::creatorBall* builder = creatorBall.get();
     Square* own = grower ? grower->square.get() : nullptr;
@@ -241,7 +241,7 @@ engine::Task mainscript::WaterEffectCor(engine::Handle<Ball> target, std::vector
         }
         if (pace++ % 2 == 0) co_await engine::seconds(0.02f);
     }
-    if (flow::SoundBase* bank = sounds()) bank->PlayOneShot(bank->wave);
+    if (util::GameSounds* bank = sounds()) bank->playClip("wave");
     static const std::vector<Powerups> kNoSecondFlood{Powerups::WATER};
     for (const auto& h : row) {
         if (Square* sq = h.get(); sq && sq->Busy()) {
@@ -259,7 +259,7 @@ void mainscript::DestroySingle(engine::GameObject* obj, float /*speed*/) {
     if (!obj) return;
     Ball* b = obj->getComponent<Ball>();
     if (obj->compareTag("light")) {
-        if (flow::SoundBase* bank = sounds()) bank->PlayOneShot(bank->spark);
+        if (util::GameSounds* bank = sounds()) bank->playClip("spark");
         DestroyLine(b, false, {});
     }
     if (b) b->destroy(false, nullptr, {});

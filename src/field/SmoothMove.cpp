@@ -7,7 +7,7 @@
 #include "engine/World.h"
 #include "field/LevelData.h"
 #include "field/TargetIcon.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 
 namespace field {
 
@@ -35,7 +35,7 @@ void SmoothMove::start() {
     marker_ = gameObject().root();
     if (engine::GameObject* meshes = world().find("-Meshes")) marker_->setParent(meshes, true);
     LevelData::TargetStarArrived();
-    if (flow::GameEvent::GameStatus() == flow::GameState::Playing) {
+    if (util::GameFlow::state() == util::GameState::Playing) {
         if (auto* sprite = getComponent<engine::SpriteRenderer>()) sprite->setSortingLayer(engine::kLayerForeground);
         startCoroutine(Fly());
     }

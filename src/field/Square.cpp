@@ -10,7 +10,7 @@
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 #include "player/BoostVariables.h"
 
 namespace field {
@@ -59,10 +59,10 @@ void Square::update() {
 }
 
 void Square::updateEmptyLauncherCell() {
-    using flow::GameState;
+    using util::GameState;
     mainscript* ms = mainscript::Instance();
     if (!ms) return;
-    const GameState state = flow::GameEvent::GameStatus();
+    const GameState state = util::GameFlow::state();
     const int moves = LevelData::LimitAmount();
     switch (role_) {
         case Role::Catapult: {

@@ -9,12 +9,11 @@
 #include "field/Ball.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 
 namespace field {
 
-using flow::GameEvent;
-using flow::GameState;
+using util::GameState;
 
 void bouncer::begin(engine::Vec3 v) {
     tempPosition = gameObject().position();
@@ -34,7 +33,7 @@ void bouncer::bounceToCatapult(engine::Vec3 v) {
 
 void bouncer::bounceTo(engine::Vec3 v) {
     begin(v);
-    const GameState state = GameEvent::GameStatus();
+    const GameState state = util::GameFlow::state();
     if (state == GameState::Playing)
         world().engine().tweens().move(&gameObject(), v, kMoveSeconds, engine::Ease::Linear);
     else if (state == GameState::WinProccess)

@@ -17,7 +17,7 @@
 #include "field/LockLevelRounded.h"
 #include "field/Square.h"
 #include "field/mainscript.h"
-#include "flow/GameEvent.h"
+#include "util/GameFlow.h"
 #include "player/LevelEditorBase.h"
 
 namespace field {
@@ -96,7 +96,7 @@ void creatorBall::start() {
         }
         if (engine::GameObject* meshes = world().find("-Meshes")) meshes->translate({0, 3, 0});
         LockLevelRounded::AttachTo(world());
-        flow::GameEvent::setGameStatus(flow::GameState::PrePlayBanner);
+        util::GameFlow::tell(util::StateEvent::FieldBuilt);
     } else {
         startCoroutine(MoveUpDownCor());
     }
@@ -402,8 +402,7 @@ engine::Task creatorBall::MoveUpDownCor() {
 
     // The first scroll opens the level.
     levelMoving = false;
-    if (flow::GameEvent::GameStatus() == flow::GameState::WaitForPopup)
-        flow::GameEvent::setGameStatus(flow::GameState::PrePlayBanner);
+    util::GameFlow::tell(util::StateEvent::FieldInPlace);
 }
 
 }  // namespace field

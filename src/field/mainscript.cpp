@@ -21,14 +21,13 @@
 #include "field/Square.h"
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
-#include "flow/GameEvent.h"
-#include "flow/SoundBase.h"
+#include "util/GameFlow.h"
+#include "util/GameSounds.h"
 #include "player/InitScript.h"
 
 namespace field {
 
-using flow::GameEvent;
-using flow::GameState;
+using util::GameState;
 
 namespace {
 
@@ -64,7 +63,7 @@ void mainscript::awake() {
     currentLevel = prefs().getInt("OpenLevel", 1);
     animTable.clear();
     // Sound on or off.
-    if (flow::SoundBase* bank = flow::SoundBase::Instance()) {
+    if (util::GameSounds* bank = util::GameSounds::Instance()) {
         const int sound = prefs().getInt("Sound");
         bank->setVolume(static_cast<float>(sound));
         bank->SetMixerFloat("soundVolume", sound != 0 ? 1.0f : -80.0f);
@@ -77,7 +76,7 @@ void mainscript::start() {
     if (!isInstance_) return;
     session_->score = 0;
     if (prefs().getInt("noSound") == 1) noSound = true;
-    GameEvent::setGameStatus(GameState::WaitForPopup);
+    util::GameFlow::tell(util::StateEvent::LevelOpened);
     destroyedListener_ = Ball::OnDestroy.addListener([this](ItemColor c) { BlockGame(c); }, this);
     prefs().setInt("Won", 0);
     prefs().flush();
@@ -138,7 +137,7 @@ void mainscript::FrameUpdate() {
     // Smoothed frame time.
     deltaTime += (eng.deltaTime() - deltaTime) * 0.1f;
     if (eng.input().pointerPressedThisFrame()) {
-        const GameState atPress = GameEvent::GameStatus();
+        const GameState atPress = util::GameFlow::state();
         pressBeganInPlay_ = (atPress == GameState::Playing || atPress == GameState::WaitForTarget2) &&
                             !eng.input().pressBeganOverInterface();
     }
@@ -158,7 +157,7 @@ void mainscript::FrameUpdate() {
 
     // Win and loss. The Round goal counts once only the centre ball is left, and a Round level
     // is won like every other.
-    const GameState state = GameEvent::GameStatus();
+    const GameState state = util::GameFlow::state();
     const TargetType goal = LevelData::GetTarget();
     const bool built = creatorBall && creatorBall->levelLoaded;
     // The last shot's effects may still be clearing the field while the out-of-moves banner
@@ -175,10 +174,10 @@ void mainscript::FrameUpdate() {
     if (built && settled && !block && stars == 0 && LevelData::CheckTargetComplete(1) && onlyCentreBallLeft())
         stars = 1;
     if (built && LevelData::CheckTargetComplete() && (state == GameState::Playing || state == GameState::BlockedGame)) {
-        GameEvent::setGameStatus(GameState::WinProccess);
+        util::GameFlow::tell(util::StateEvent::GoalReached);
     } else if (built && state == GameState::Playing && !block) {
-        if (LevelData::CheckTargetComplete()) GameEvent::setGameStatus(GameState::WinProccess);
-        else if (LevelData::LimitAmount() <= 0 && !newBall) GameEvent::setGameStatus(GameState::OutOfMoves);
+        if (LevelData::CheckTargetComplete()) util::GameFlow::tell(util::StateEvent::GoalReached);
+        else if (LevelData::LimitAmount() <= 0 && !newBall) util::GameFlow::tell(util::StateEvent::OutOfMoves);
     }
 
     // The progress bar (its display component, ProgressBarScript, shows this value once it
@@ -197,10 +196,10 @@ void mainscript::FrameUpdate() {
 void mainscript::setComboCount(int value) {
     _ComboCount = value;
     if (value < 1 || noSound) return;
-    flow::SoundBase* bank = flow::SoundBase::Instance();
+    util::GameSounds* bank = util::GameSounds::Instance();
     if (!bank) return;
-    bank->PlayOneShot(bank->combo, std::min(std::max(value - 1, 0), 4));
-    if (value >= 6) bank->PlayOneShot(bank->combo, 3);
+    bank->playClipOf("combo", std::min(std::max(value - 1, 0), 4));
+    if (value >= 6) bank->playClipOf("combo", 3);
 }
 
 Ball* mainscript::createFirstBall(engine::Vec3 vector3) {
@@ -256,7 +255,7 @@ void mainscript::ChangeBoost() {
     Ball* next = second->Busy();
     if ((current && current->powerUp != Powerups::NONE) || isAnimStarted || !next) return;
     if (engine::GameObject* effect = catapult->aim_boost_effect.get()) effect->setActive(false);
-    if (flow::SoundBase* bank = flow::SoundBase::Instance(); bank && !bank->swish.empty()) bank->PlayOneShot(bank->swish, 0);
+    if (util::GameSounds* bank = util::GameSounds::Instance(); bank && bank->clipCount("swish") > 0) bank->playClipOf("swish", 0);
     Square::setWaitForAnim(true);
     auto* nextSprite = next->getComponent<engine::SpriteRenderer>();
     if (current) {
@@ -327,7 +326,7 @@ engine::Task mainscript::BlockerSequence() {
     bool pending = true;
     for (;;) {
         const bool scrolling = creatorBall && creatorBall->levelMoving;
-        if (!pending && !scrolling && GameEvent::GameStatus() != GameState::BlockedGame) break;
+        if (!pending && !scrolling && util::GameFlow::state() != GameState::BlockedGame) break;
         co_await engine::endOfFrame();
         pending = removalPending();
     }

@@ -240,12 +240,11 @@ void AnimationManager::CloseMenu() {
     // 2.
     playClick();
     // 3. Declining the continue offer fails the level.
-    if (named("PreFailedBanner")) GameEvent::setGameStatus(GameState::GameOver);
+    if (named("PreFailedBanner")) util::GameFlow::tell(StateEvent::ContinueDeclined);
     // 4.
     if (named("MenuComplete") || named("MenuGameOver")) GoToMap();
     // 5.
-    if (world().sceneName() == "game" && GameEvent::GameStatus() == GameState::Pause)
-        GameEvent::setGameStatus(GameState::WaitAfterClose);
+    if (world().sceneName() == "game") util::GameFlow::tell(StateEvent::PauseClosed);
     // 6.
     closePanel();
 }
@@ -262,9 +261,9 @@ void AnimationManager::GoToMap() {
 }
 
 void AnimationManager::Pause() {
-    // A shot under way finishes first: pausing it would resume play while the ball still flies.
-    if (GameEvent::GameStatus() != GameState::Playing) return;
-    GameEvent::setGameStatus(GameState::Pause);
+    // Only from Playing: a shot under way finishes first, pausing it would resume play while the
+    // ball still flies.
+    util::GameFlow::tell(StateEvent::PauseAsked);
 }
 
 void AnimationManager::ShowMenu(engine::GameObject* panel) { MenuManager::Show(panel); }
@@ -288,7 +287,7 @@ void AnimationManager::Play() {
         economy::spendGems(price);
         field::LevelData::setLimitAmount(field::LevelData::LimitAmount() +
                                          static_cast<float>(economy::extraFailedMoves()));
-        GameEvent::setGameStatus(GameState::WaitAfterClose);
+        util::GameFlow::tell(StateEvent::MovesAdded);
         closePanel();
         economy::report("gold_env", "get_more_ball", {chosenLevel(), economy::gems()});
     } else if (named("MenuGameOver") || named("PlayMain")) {
@@ -326,11 +325,11 @@ void AnimationManager::RestartLevel() {
     }
 }
 
-void AnimationManager::PlayTutorial() { GameEvent::setGameStatus(GameState::Playing); }
+void AnimationManager::PlayTutorial() { util::GameFlow::tell(StateEvent::TutorialClosed); }
 
 void AnimationManager::GoOnFailed() {
     field::LevelData::setLimitAmount(field::LevelData::LimitAmount() + 5);
-    GameEvent::setGameStatus(GameState::WaitAfterClose);
+    util::GameFlow::tell(StateEvent::MovesAdded);
     closePanel();
 }
 

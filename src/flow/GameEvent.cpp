@@ -64,6 +64,54 @@ StateEvents& stateEvents() {
 
 }  // namespace
 
+namespace {
+
+// Every state, for a row that holds whatever the state is.
+constexpr std::optional<GameState> kAnyState = std::nullopt;
+
+struct Transition {
+    StateEvent event;
+    std::optional<GameState> from;  // kAnyState: every state not named by an earlier row
+    std::optional<GameState> to;    // nullopt: the event changes nothing in that state
+};
+
+// Read top to bottom; the first row of the event whose `from` matches decides.
+constexpr Transition kTransitions[] = {
+    // The field.
+    {StateEvent::LevelOpened, kAnyState, GameState::WaitForPopup},
+    {StateEvent::FieldBuilt, kAnyState, GameState::PrePlayBanner},
+    {StateEvent::FieldInPlace, GameState::WaitForPopup, GameState::PrePlayBanner},
+    {StateEvent::ShotLaunched, GameState::WinProccess, std::nullopt},
+    {StateEvent::ShotLaunched, kAnyState, GameState::BlockedGame},
+    {StateEvent::FieldSettled, GameState::BlockedGame, GameState::Playing},
+    {StateEvent::GoalReached, GameState::Playing, GameState::WinProccess},
+    {StateEvent::GoalReached, GameState::BlockedGame, GameState::WinProccess},
+    {StateEvent::OutOfMoves, GameState::Playing, GameState::OutOfMoves},
+    // The profile.
+    {StateEvent::LevelChosen, kAnyState, GameState::PlayMenu},
+    // The menus, banners and the tutorial.
+    {StateEvent::PauseAsked, GameState::Playing, GameState::Pause},  // a shot under way finishes first
+    {StateEvent::PauseClosed, GameState::Pause, GameState::WaitAfterClose},
+    {StateEvent::MovesAdded, kAnyState, GameState::WaitAfterClose},
+    {StateEvent::ContinueDeclined, kAnyState, GameState::GameOver},
+    {StateEvent::WinBannerShown, kAnyState, GameState::WinMenu},
+    {StateEvent::TutorialAsked, kAnyState, GameState::Tutorial},
+    {StateEvent::TutorialClosed, kAnyState, GameState::Playing},
+    {StateEvent::MapAsked, kAnyState, GameState::Map},
+};
+
+}  // namespace
+
+std::optional<GameState> nextState(GameState now, StateEvent e) {
+    for (const Transition& t : kTransitions)
+        if (t.event == e && (!t.from || *t.from == now)) return t.to;
+    return std::nullopt;
+}
+
+void GameEvent::report(StateEvent e) {
+    if (const std::optional<GameState> next = nextState(gameStatus, e)) setStatus(*next);
+}
+
 GameEvent::OnStatusChanged& GameEvent::OnStatus() { return stateEvents().status; }
 GameEvent::GameStateEvents& GameEvent::OnMapState() { return stateEvents().mapState; }
 GameEvent::GameStateEvents& GameEvent::OnEnterGame() { return stateEvents().enterGame; }
@@ -84,6 +132,7 @@ void GameEvent::awake() {
         return;
     }
     instanceEntry_.emplace(world().engine().registry(), this);
+    flowEntry_.emplace(world().engine().registry(), this);
 }
 
 void GameEvent::onEnable() {
@@ -116,7 +165,10 @@ void GameEvent::StoreWin() {
     prefs().flush();
 }
 
-void GameEvent::onDestroy() { instanceEntry_.reset(); }
+void GameEvent::onDestroy() {
+    flowEntry_.reset();
+    instanceEntry_.reset();
+}
 
 void GameEvent::update() {
     // The developer keys of the editor build (win, lose, clear, one move) are not part of a

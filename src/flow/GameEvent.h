@@ -15,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "flow/GameState.h"
+#include "util/GameFlow.h"
 
 namespace flow {
 
@@ -23,7 +24,14 @@ namespace flow {
 std::string starsKey(int level);
 std::string scoreKey(int level);
 
-class GameEvent : public engine::Component {
+using util::StateEvent;
+
+// The state a reported happening leads to from `now`; nullopt when it changes nothing there. This
+// is the game's whole transition table (GameEvent.cpp): every change that is not a direct
+// setGameStatus of flow's own sequences comes through it.
+std::optional<GameState> nextState(GameState now, StateEvent e);
+
+class GameEvent : public engine::Component, public util::GameFlow {
 public:
     // Multicast events; listeners add themselves when enabled and remove themselves when disabled
     // (or pass their component as owner, so a listener whose owner is gone is dropped).
@@ -45,6 +53,10 @@ public:
     static GameState GameStatus();
     // Sets the state of the live instance; nothing happens when there is none.
     static void setGameStatus(GameState s);
+
+    // The GameFlow of the folders below: the state, and the happenings the table turns into one.
+    GameState currentState() const override { return gameStatus; }
+    void report(StateEvent e) override;
 
     GameState gameStatus = GameState::Loading;
     bool winStarted = false;
@@ -80,6 +92,7 @@ private:
     void onSceneLoaded(const std::string& scene);
 
     std::optional<engine::Registry::Entry<GameEvent>> instanceEntry_;
+    std::optional<engine::Registry::Entry<util::GameFlow>> flowEntry_;
     bool winSequenceRunning_ = false;
     int sceneListener_ = 0;
 };

@@ -7,8 +7,8 @@ namespace flow {
 
 void MenuPause::onDisable() {
     // Closing the menu may already have started the resume; leaving the scene needs none.
-    if (world().loadPending() || GameEvent::GameStatus() != GameState::Pause) return;
-    GameEvent::setGameStatus(GameState::WaitAfterClose);
+    if (world().loadPending()) return;
+    util::GameFlow::tell(StateEvent::PauseClosed);
 }
 
 }  // namespace flow

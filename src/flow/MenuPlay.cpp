@@ -34,8 +34,8 @@ void MenuPlay::ShowStars() {
 }
 
 void MenuPlay::onDisable() {
-    if (world().loadPending() || !GameEvent::Instance()) return;
-    GameEvent::setGameStatus(GameState::Map);
+    if (world().loadPending()) return;
+    util::GameFlow::tell(StateEvent::MapAsked);
 }
 
 }  // namespace flow

@@ -21,7 +21,7 @@ void PreTutorial::Stop() {
     if (stopped_) return;
     stopped_ = true;
     if (SoundBase* bank = SoundBase::Instance()) bank->PlayOneShot(bank->swish, 1);
-    GameEvent::setGameStatus(GameState::Tutorial);
+    util::GameFlow::tell(StateEvent::TutorialAsked);
     gameObject().setActive(false);
 }
 

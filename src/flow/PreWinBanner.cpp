@@ -16,7 +16,7 @@ engine::Task PreWinBanner::StopLater() {
 void PreWinBanner::Stop() {
     if (stopped_) return;
     stopped_ = true;
-    GameEvent::setGameStatus(GameState::WinMenu);
+    util::GameFlow::tell(StateEvent::WinBannerShown);
     if (auto* m = getComponent<AnimationManager>()) m->hideNow();
     else gameObject().setActive(false);
 }

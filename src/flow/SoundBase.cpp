@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -32,6 +33,7 @@ void SoundBase::awake() {
         return;
     }
     instanceEntry_.emplace(world().engine().registry(), this);
+    soundsEntry_.emplace(world().engine().registry(), this);
     world().keepAcrossLoads(&gameObject());
     loadManifest();
     assignFields();
@@ -47,7 +49,10 @@ void SoundBase::onDisable() {
     limited_.clear();
 }
 
-void SoundBase::onDestroy() { instanceEntry_.reset(); }
+void SoundBase::onDestroy() {
+    soundsEntry_.reset();
+    instanceEntry_.reset();
+}
 
 void SoundBase::loadManifest() {
     clips_.clear();
@@ -114,6 +119,64 @@ void SoundBase::assignFields() {
     single(coins, "coins");
     single(hit, "hit");
     single(star, "star");
+}
+
+namespace {
+
+constexpr std::pair<std::string_view, SoundClip SoundBase::*> kClipFields[] = {
+    {"click", &SoundBase::click},           {"black_hole", &SoundBase::black_hole},
+    {"bubble_cannon", &SoundBase::bubble_cannon}, {"spark", &SoundBase::spark},
+    {"powerup_fill", &SoundBase::powerup_fill}, {"pops", &SoundBase::pops},
+    {"wave", &SoundBase::wave},             {"leaf", &SoundBase::leaf},
+    {"alert", &SoundBase::alert},           {"kreakWheel", &SoundBase::kreakWheel},
+    {"winSound", &SoundBase::winSound},     {"aplauds", &SoundBase::aplauds},
+    {"OutOfMoves", &SoundBase::OutOfMoves}, {"gameOver", &SoundBase::gameOver},
+    {"coins", &SoundBase::coins},           {"hit", &SoundBase::hit},
+    {"star", &SoundBase::star},
+};
+constexpr std::pair<std::string_view, SoundClipList SoundBase::*> kListFields[] = {
+    {"swish", &SoundBase::swish},
+    {"combo", &SoundBase::combo},
+    {"powerup_click", &SoundBase::powerup_click},
+    {"baby", &SoundBase::baby},
+};
+
+}  // namespace
+
+const SoundClip* SoundBase::clipField(std::string_view name) const {
+    for (const auto& [fieldName, field] : kClipFields)
+        if (fieldName == name) return &(this->*field);
+    engine::Log::warning("sound bank: no clip \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
+const SoundClipList* SoundBase::listField(std::string_view name) const {
+    for (const auto& [fieldName, field] : kListFields)
+        if (fieldName == name) return &(this->*field);
+    engine::Log::warning("sound bank: no clip list \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
+void SoundBase::playClip(std::string_view clip) {
+    if (const SoundClip* field = clipField(clip)) PlayOneShot(*field);
+}
+
+void SoundBase::playClipOf(std::string_view list, int index) {
+    if (const SoundClipList* field = listField(list)) PlayOneShot(*field, index);
+}
+
+void SoundBase::playRandomClipOf(std::string_view list) {
+    if (const SoundClipList* field = listField(list)) PlaySoundsRandom(*field);
+}
+
+bool SoundBase::playLimitedClip(std::string_view clip) {
+    const SoundClip* field = clipField(clip);
+    return field && PlayLimitSound(*field);
+}
+
+int SoundBase::clipCount(std::string_view list) const {
+    const SoundClipList* field = listField(list);
+    return field ? static_cast<int>(field->size()) : 0;
 }
 
 const SoundClipList* SoundBase::clips(std::string_view name) const {

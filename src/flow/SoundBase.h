@@ -17,6 +17,7 @@
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
 #include "engine/Engine.h"
+#include "util/GameSounds.h"
 
 namespace engine {
 class SoundOutput;
@@ -32,7 +33,8 @@ struct SoundClip {
 };
 using SoundClipList = std::vector<SoundClip>;
 
-class SoundBase : public engine::Component {
+// It is also the GameSounds of the folders below flow: their clips by name, the same fields.
+class SoundBase : public engine::Component, public util::GameSounds {
 public:
     static SoundBase* Instance() { return engine::registered<SoundBase>(); }
 
@@ -86,10 +88,17 @@ public:
 
     // The audio source's volume, 0..1.
     float volume() const { return volume_; }
-    void setVolume(float volume);
+    void setVolume(float volume) override;
 
     // Mixer parameters in decibels.
-    void SetMixerFloat(std::string_view name, float decibels);
+    void SetMixerFloat(std::string_view name, float decibels) override;
+
+    // The clips by their field's name (a name no field has plays nothing, and logs).
+    void playClip(std::string_view clip) override;
+    void playClipOf(std::string_view list, int index) override;
+    void playRandomClipOf(std::string_view list) override;
+    bool playLimitedClip(std::string_view clip) override;
+    int clipCount(std::string_view list) const override;
     std::optional<float> GetMixerFloat(std::string_view name) const;
 
 protected:
@@ -110,7 +119,11 @@ private:
     std::vector<std::string> limited_;  // paths of clips played by PlayLimitSound in the last 0.01 s
     float volume_ = 1.0f;
     std::map<std::string, float, std::less<>> mixer_{{"soundVolume", 0.0f}};  // decibels
+    const SoundClip* clipField(std::string_view name) const;
+    const SoundClipList* listField(std::string_view name) const;
+
     std::optional<engine::Registry::Entry<SoundBase>> instanceEntry_;
+    std::optional<engine::Registry::Entry<util::GameSounds>> soundsEntry_;
 };
 
 }  // namespace flow

@@ -41,7 +41,7 @@ void Tutorial::onEnable() {
         if (p < pageCount()) levelPages_.push_back(p);
     if (levelPages_.empty()) {
         // Nothing new before this level: play at once.
-        GameEvent::setGameStatus(GameState::Playing);
+        util::GameFlow::tell(StateEvent::TutorialClosed);
         gameObject().setActive(false);
         return;
     }
@@ -99,7 +99,7 @@ void Tutorial::Previous() {
 }
 
 void Tutorial::Close() {
-    GameEvent::setGameStatus(GameState::Playing);
+    util::GameFlow::tell(StateEvent::TutorialClosed);
     gameObject().setActive(false);
 }
 

@@ -134,7 +134,7 @@ void InitScript::OnLevelClicked(map::LevelsMap* /*sender*/, const map::LevelReac
     prefs().flush();
     // The goal, for the play menu to show.
     field::LevelData::GetTargetOnLevel(e.Number);
-    flow::GameEvent::setGameStatus(flow::GameState::PlayMenu);
+    util::GameFlow::tell(util::StateEvent::LevelChosen);
 }
 
 int InitScript::GetLatestReachedLevel() {

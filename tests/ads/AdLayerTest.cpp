@@ -170,7 +170,6 @@ protected:
         eng.frame();
     }
     void TearDown() override {
-        services::FirebaseManager::Instance()->rewardIntervalHour = 0;
         player::DateClock::setOffsetSeconds(0);
     }
     void run(float seconds) { eng.runUntil([] { return false; }, seconds); }

@@ -48,7 +48,7 @@ TEST(LevelSession, BeginsWithTheBuildersGridAndTheGoalAtLoad) {
         EXPECT_EQ(s.goal.count, c.count);
         EXPECT_EQ(s.goal.total, c.total);
         EXPECT_EQ(s.movesLeft, 3);
-        EXPECT_EQ(s.state, flow::GameState::WaitForPopup);
+        EXPECT_EQ(s.state, util::GameState::WaitForPopup);
         EXPECT_EQ(s.palette.at(0), ItemColor::RED);
     }
     // On a Top level the first row's balls are goal balls; elsewhere only the animals are.
@@ -61,7 +61,7 @@ TEST(LevelSession, BeginsWithTheBuildersGridAndTheGoalAtLoad) {
 
 TEST(LevelSession, APlayRunsOutOfMovesOrIsWon) {
     LevelSession s = LevelSession::begin(settingsOf(TargetType::RescuePets, {9, 0, 10}), {}, items());
-    s.state = flow::GameState::Playing;
+    s.state = util::GameState::Playing;
     for (int i = 0; i < 5; ++i) s.spendMove();
     EXPECT_EQ(s.movesLeft, 0);
     EXPECT_EQ(s.verdict(false, false), rules::Verdict::OutOfMoves);
@@ -90,7 +90,7 @@ TEST(LevelSession, TheFieldStateCountsOnlyWhilePlaying) {
     for (int c = 0; c < 11; ++c) s.grid.clear({0, c});
     s.countFieldState();
     EXPECT_EQ(s.goal.count, 0);
-    s.state = flow::GameState::Playing;
+    s.state = util::GameState::Playing;
     s.countFieldState();
     EXPECT_EQ(s.goal.count, 6);
 }
