@@ -8,8 +8,11 @@
 # returning player's do.
 #
 #   scripts/perf-window.sh [--binary PATH] [--seconds N] [--level N] [--runs N]
-#   scripts/perf-window.sh --soak SECONDS     resident memory over a long session of aiming and
-#                                             firing (levels end and the menus come and go)
+#   scripts/perf-window.sh --soak SECONDS     resident memory over a long session of play from the
+#                                             map: levels won and lost, menus, offers and ads
+#
+# PERF_WINDOW_SHOTS=DIR keeps a screenshot of each screen as measured (and of the soak every 30 s),
+# PERF_WINDOW_KEEP=DIR the game's output.
 #
 # Xvfb's own work is not counted: the figures are the game's process alone.
 set -euo pipefail
@@ -17,15 +20,18 @@ cd "$(dirname "$0")/.."
 
 binary=build/glimmer-pop
 seconds=10
-level=3
+# A level without a tutorial page, so that nothing covers the field when it opens.
+level=5
 runs=1
 soak=0
+soak_level=()
 inside=0
+arguments=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
     --binary) binary=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
-    --level) level=$2; shift 2 ;;
+    --level) level=$2; soak_level=(--level "$2"); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --soak) soak=$2; shift 2 ;;
     --inside-x) inside=1; shift ;;
@@ -37,8 +43,7 @@ if [ "$inside" = 0 ]; then
   for tool in xvfb-run xdotool; do
     command -v "$tool" >/dev/null || { echo "$0: needs $tool (scripts/bootstrap.sh installs it)" >&2; exit 2; }
   done
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-x --binary "$binary" --seconds "$seconds" \
-    --level "$level" --runs "$runs" --soak "$soak"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-x "${arguments[@]}"
 fi
 
 work=$(mktemp -d)
@@ -61,20 +66,51 @@ cpu_ns() {
 rss_mb() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/"$1"/status; }
 gl_mapped() { grep -qE 'libLLVM|libGLX_mesa|swrast|llvmpipe' /proc/"$1"/maps && echo yes || echo no; }
 
-# Presses at the catapult, drags the aim across the field for half a second and lets go.
+# The field stands in the middle of the window: as wide as a phone-shaped window, or about 55 %
+# of the height of a wide one. Sets cx, fw and the rows where a drag starts and ends.
+field_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  fw=$WIDTH
+  [ $((HEIGHT * 55 / 100)) -lt "$fw" ] && fw=$((HEIGHT * 55 / 100))
+  cx=$((X + WIDTH / 2)) press_y=$((Y + HEIGHT * 3 / 4)) aim_y=$((Y + HEIGHT / 3))
+}
+
+# Closes what covers the field (a tutorial page, a level's end menu, an offer, an interstitial) or
+# starts the next level: the first Enter shows the keyboard focus on the panel's first button, the
+# second presses it. With nothing covering the field the keys aim, and Enter fires a shot.
+press_on() {
+  xdotool windowfocus "$1" 2>/dev/null || true
+  xdotool key Return
+  sleep 0.15
+  xdotool key Return
+  sleep 0.4
+}
+
+# Presses on the field, drags the aim across it for half a second and lets go; again every
+# 1.7 s until the end time. With --keep-playing, first presses on whatever covers the field.
 aim_and_fire() {
-  local window=$1 end=$2
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  local cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT * 3 / 4)) i
+  local window=$1 end=$2 keep=${3:-} shot=0 i
+  field_geometry "$window"
   while [ "$(now_ns)" -lt "$end" ]; do
-    xdotool mousemove "$cx" "$cy" mousedown 1
+    [ -n "$keep" ] && press_on "$window"
+    xdotool mousemove "$cx" "$press_y" mousedown 1
     for i in 0 1 2 3 4 5 6 7 8 9; do
-      xdotool mousemove $((X + WIDTH * (2 + i) / 14)) $((Y + HEIGHT / 3))
+      # Each shot sweeps a little further along, so the shots land all over the field.
+      xdotool mousemove $((cx - fw * 4 / 10 + fw * 8 * ((i + shot) % 10) / 100)) "$aim_y"
       sleep 0.05
     done
     xdotool mouseup 1
+    shot=$((shot + 1))
     sleep 1.2
   done
+}
+
+# A picture of the screen as the script leaves it, when PERF_WINDOW_SHOTS names a folder.
+screenshot() {
+  [ -n "${PERF_WINDOW_SHOTS:-}" ] || return 0
+  command -v import >/dev/null || return 0
+  mkdir -p "$PERF_WINDOW_SHOTS"
+  import -window root "$PERF_WINDOW_SHOTS/$1.png" 2>/dev/null || true
 }
 
 # One screen: launches the game, waits for its window, lets it settle, measures, closes it.
@@ -105,6 +141,7 @@ measure() {
   fi
   c1=$(cpu_ns "$pid"); w1=$(now_ns)
   local rss gl; rss=$(rss_mb "$pid"); gl=$(gl_mapped "$pid")
+  screenshot "$name"
   kill -TERM "$pid"
   wait "$pid" || true
   [ -n "${PERF_WINDOW_KEEP:-}" ] && cp "$out" "$PERF_WINDOW_KEEP/$name.out"
@@ -132,12 +169,13 @@ measure() {
 # Rasterised art is cached between runs: the first start fills a fresh cache, the rest use it.
 export XDG_CACHE_HOME="$work/cache"
 
-# The soak: aims and fires in one window for the time asked, printing the resident memory and the
-# CPU share every 30 seconds.
+# The soak: plays in one window for the time asked, as a new player does from the map (or from the
+# level given with --level): aims and fires, closes what covers the field, goes on to the next
+# level or tries again. Prints the resident memory, the CPU share and the levels begun every 30 s.
 if [ "$soak" -gt 0 ]; then
   data="$work/data-soak"
   mkdir -p "$data"
-  "$binary" --data-dir "$data" --level "$level" > "$work/soak.out" 2>&1 &
+  "$binary" --data-dir "$data" "${soak_level[@]}" > "$work/soak.out" 2>&1 &
   pid=$!
   window=""
   for _ in $(seq 1 400); do
@@ -146,18 +184,22 @@ if [ "$soak" -gt 0 ]; then
     sleep 0.01
   done
   [ -n "$window" ] || { echo "soak: no window appeared" >&2; exit 1; }
-  printf '%8s %8s %7s\n' "seconds" "rss MB" "cpu %"
+  printf '%8s %8s %7s %7s %6s %6s\n' "seconds" "rss MB" "cpu %" levels won lost
   start=$(now_ns)
   for slice in $(seq 1 $(( (soak + 29) / 30 ))); do
     c0=$(cpu_ns "$pid"); w0=$(now_ns)
-    aim_and_fire "$window" $((w0 + 30 * 1000000000))
-    # A level that ended leaves a menu: its buttons sit where the aim starts, so play goes on.
+    aim_and_fire "$window" $((w0 + 30 * 1000000000)) keep-playing
     c1=$(cpu_ns "$pid"); w1=$(now_ns)
-    printf '%8d %8s %7s\n' $(( (w1 - start) / 1000000000 )) "$(rss_mb "$pid")" \
-      "$(awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * c / w }')"
+    screenshot "soak-$slice"
+    kill -0 "$pid" 2>/dev/null || { echo "soak: the game ended" >&2; exit 1; }
+    printf '%8d %8s %7s %7s %6s %6s\n' $(( (w1 - start) / 1000000000 )) "$(rss_mb "$pid")" \
+      "$(awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.1f", 100 * c / w }')" \
+      "$(grep -c 'game state PrePlayBanner' "$work/soak.out" || true)" "$(grep -c 'game state WinMenu' "$work/soak.out" || true)" \
+      "$(grep -c 'game state PreFailed' "$work/soak.out" || true)"
   done
   kill -TERM "$pid"
   wait "$pid" || true
+  [ -n "${PERF_WINDOW_KEEP:-}" ] && cp "$work/soak.out" "$PERF_WINDOW_KEEP/soak.out"
   exit 0
 fi
 

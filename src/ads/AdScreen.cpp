@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/KeyboardFocus.h"
 #include "engine/Text.h"
 #include "engine/UiRect.h"
 #include "engine/World.h"
@@ -75,6 +76,7 @@ void AdScreen::build() {
     auto* cardButton = card->addComponent<engine::Button>();
     cardButton->setPlaysClickSound(false);
     cardButton->onClick.addListener([this] { if (unit_) unit_->click(); }, this);
+    card_ = cardButton;
 
     engine::UiRect* header = rect(world, "Header", card);
     header->anchored({0.5f, 1}, {800, 200}, {0, 96});
@@ -103,6 +105,7 @@ void AdScreen::build() {
     closeRect->gameObject().addComponent<engine::Image>("button_close");
     auto* close = closeRect->gameObject().addComponent<engine::Button>();
     close->onClick.addListener([this] { pressClose(); }, this);
+    closeButton_ = close;
     close_ = &closeRect->gameObject();
 
     root->setActive(false);
@@ -113,6 +116,7 @@ void AdScreen::present(const std::shared_ptr<HouseAdUnit>& unit) {
     const HouseAdTiming& timing = HouseAdSdk::Shared().timing();
     const bool video = unit->format() == AdFormat::RewardedVideo;
     shownAt_ = engine::Engine::current().unscaledTime();
+    focusHandedOver_ = false;
     length_ = video ? timing.videoSeconds : timing.interstitialCloseDelay;
     title_->setText(unit->card().title);
     text_->setText(unit->card().text);
@@ -163,17 +167,25 @@ void AdScreen::update() {
     glow_->gameObject().setRotation(t * 20.0f);
     const float bob = 1.0f + 0.06f * std::sin(t * 4.0f);
     art_->gameObject().setLocalScale({bob, bob, 1});
+    const bool waitOver = left <= 0;
     if (unit_->format() == AdFormat::RewardedVideo) {
         bar_->setFillAmount(length_ > 0 ? 1.0f - left / length_ : 1.0f);
-        if (left <= 0) {
+        if (waitOver) {
             unit_->watchedToEnd();
             countdown_->setText("Reward earned! You can close the video.");
         } else {
             countdown_->setText("Reward in " + std::to_string(whole) + " s");
         }
     } else {
-        close_->setActive(left <= 0);
-        countdown_->setText(left > 0 ? "You can close this in " + std::to_string(whole) + " s" : "");
+        close_->setActive(waitOver);
+        countdown_->setText(!waitOver ? "You can close this in " + std::to_string(whole) + " s" : "");
+    }
+    // Once the wait is over Enter or the pad's A closes the card rather than clicking the ad: the
+    // close button takes a fresh focus first, and a focus on the card moves to it, once.
+    closeButton_->setFocusPriority(waitOver ? 1 : 0);
+    if (waitOver && !focusHandedOver_) {
+        focusHandedOver_ = true;
+        if (engine::KeyboardFocus::focused() == card_) engine::KeyboardFocus::moveTo(closeButton_);
     }
 }
 

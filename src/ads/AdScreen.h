@@ -14,6 +14,7 @@
 #include "engine/Handle.h"
 
 namespace engine {
+class Button;
 class GameObject;
 class Image;
 class Text;
@@ -62,6 +63,9 @@ private:
     engine::Text* kind_ = nullptr;
     engine::Text* countdown_ = nullptr;
     engine::GameObject* barObject_ = nullptr;
+    engine::Button* card_ = nullptr;
+    engine::Button* closeButton_ = nullptr;
+    bool focusHandedOver_ = false;  // the wait is over and the focus went to the close button
 };
 
 }  // namespace ads

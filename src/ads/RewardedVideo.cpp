@@ -74,21 +74,22 @@ void RewardedVideo::attach() {
     detach();
     RewardBasedVideoAd& video = AdSdk::Instance().RewardBasedVideo();
     std::weak_ptr<int> token = alive_;
+    const util::Loom::Handle mainThread = util::Loom::MainThread();
     // The SDK raises these on its own thread: everything is handed to the main thread.
-    rewardedListener_ = video.OnAdRewarded.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    rewardedListener_ = video.OnAdRewarded.add([this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (token.expired() || asker != this) return;
             asker = nullptr;
             videoWatchedEvent.invoke(1);
         });
     });
-    loadedListener_ = video.OnAdLoaded.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    loadedListener_ = video.OnAdLoaded.add([this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) showPictures(true);
         });
     });
-    closedListener_ = video.OnAdClosed.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    closedListener_ = video.OnAdClosed.add([this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) showPictures(false);
         });
     });

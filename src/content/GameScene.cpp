@@ -420,7 +420,7 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     });
     snapshot.setField("score", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
-        return engine::Json(field::mainscript::Score);
+        return engine::Json(field::mainscript::Score());
     });
     snapshot.setField("stars", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;

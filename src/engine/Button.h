@@ -38,6 +38,9 @@ public:
 
     // Pressable: the focus frames the button's hit rectangle.
     std::optional<Rect> focusRect() const override;
+    // A button a fresh keyboard focus should land on before larger ones (0 by default).
+    int focusPriority() const override { return focusPriority_; }
+    void setFocusPriority(int priority) { focusPriority_ = priority; }
 
     // PointerHandler
     bool acceptsPointer() const override { return interactable_; }
@@ -61,6 +64,7 @@ private:
     bool hovered_ = false;
     bool held_ = false;
     float scale_ = 1;
+    int focusPriority_ = 0;
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@ struct Scheduler::Routine {
     const Component* owner = nullptr;
     WaitKind kind = WaitKind::None;
     std::int64_t wakeUs = 0;
+    std::int64_t armedUs = 0;  // when the current wait began
     std::int64_t targetFrame = 0;
     std::int64_t targetStep = 0;
     std::function<bool()> condition;
@@ -172,8 +173,11 @@ std::int64_t Scheduler::nextWakeUs() const {
 }
 
 bool Scheduler::hasEveryFrameWaits() const {
-    for (const auto& r : routines_)
-        if (r->live() && r->kind != WaitKind::Seconds && r->kind != WaitKind::None) return true;
+    for (const auto& r : routines_) {
+        if (!r->live() || r->kind == WaitKind::Seconds || r->kind == WaitKind::None) continue;
+        if (r->kind == WaitKind::Condition && timeUs_ - r->armedUs >= kLongConditionUs) continue;
+        return true;
+    }
     return false;
 }
 
@@ -203,6 +207,7 @@ void Scheduler::armCurrent(std::coroutine_handle<> h, WaitKind kind, std::int64_
     Routine& r = *s->running_;
     r.resumePoint = h;
     r.kind = kind;
+    r.armedUs = s->timeUs_;
     r.condition = std::move(condition);
     switch (kind) {
         case WaitKind::PhysicsStep: r.targetStep = s->physicsSteps_ + 1; break;

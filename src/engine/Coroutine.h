@@ -98,8 +98,11 @@ public:
     // The game time (microseconds) of the earliest wait for seconds; none: INT64_MAX.
     std::int64_t nextWakeUs() const;
     // Whether a sequence waits for the next frame, a physics step, the end of a frame or a
-    // condition: something that runs every frame.
+    // condition: something that runs every frame. A condition unmet for a second or more waits
+    // for something from outside the frames (a download, a sign-in): it does not count, and a
+    // resting window still looks at it whenever it wakes.
     bool hasEveryFrameWaits() const;
+    static constexpr std::int64_t kLongConditionUs = 1000000;
 
     // Frame bookkeeping, set by the engine.
     void setFrame(std::int64_t frame, std::int64_t timeUs) { frame_ = frame; timeUs_ = timeUs; }

@@ -200,6 +200,8 @@ void KeyboardFocus::focusOn(Pressable* pressable) {
     s.shown = pressable != nullptr;
 }
 
+void KeyboardFocus::moveTo(Pressable* pressable) { focus(state(), pressable); }
+
 void KeyboardFocus::process(World& world, const Input& in) {
     State& s = state();
     s.unhandled = {};

@@ -46,6 +46,9 @@ public:
     // panel's button focused).
     static std::vector<Pressable*> reachable(World& world);
     static void focusOn(Pressable* pressable);
+    // Moves the focus without showing or hiding its frame (a button that now stands for the panel,
+    // such as a close button that appears once a wait is over).
+    static void moveTo(Pressable* pressable);
 };
 
 }  // namespace engine

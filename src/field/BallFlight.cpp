@@ -17,6 +17,7 @@
 #include "field/Ball.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/LockLevelRounded.h"
 #include "field/Square.h"
 #include "field/bouncer.h"
@@ -59,7 +60,7 @@ void Ball::update() {
         if (!launched && !setTarget && !ms->newBall2 && newBall && !ms->gameOver && ms->pressBeganInPlay() &&
             (state == GameState::Playing || state == GameState::WaitForTarget2)) {
             worldPos = in.pointerPosition();
-            if (worldPos.y > ms->lowerLineAngle && !mainscript::StopControl && worldPos.y < 6.0f)
+            if (worldPos.y > ms->lowerLineAngle && !mainscript::StopControl() && worldPos.y < 6.0f)
                 StartBall({worldPos, 0}, ms->BallOnLine[0].get(), ms->touchTheBorder[0], true);
         }
     }
@@ -271,7 +272,7 @@ void Ball::StopBall(bool pulltoMesh, engine::GameObject* otherBall) {
     launched = true;
     if (ms) {
         ms->latestLaunchedBall = &gameObject();
-        mainscript::lastBall = gameObject().position();
+        if (LevelSession* session = liveSession()) session->lastBall = {gameObject().position().x, gameObject().position().y};
         creatorBall* builder = ms->creatorBall.get();
         Ball* onLine = ms->BallOnLine[static_cast<std::size_t>(num)].get();
         Ball* other = otherBall ? otherBall->getComponent<Ball>() : nullptr;

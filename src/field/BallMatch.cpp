@@ -213,7 +213,7 @@ void Ball::leaveRemovalList() {
 }
 
 void Ball::PopupScore(int value, engine::Vec3 pos) {
-    mainscript::Score += value;
+    mainscript::addScore(value);
     const player::LevelEditorBase* settings = player::LevelEditorBase::THIS();
     if (settings && settings->showPopupScores) ScorePopup::make(world(), value, pos, GetScoreColor());
 }

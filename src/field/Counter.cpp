@@ -40,7 +40,7 @@ void Counter::update() {
     if (!text) return;
     const std::string& name = gameObject().name();
     if (name == "Moves") updateMoves();
-    if (name == "Scores" || name == "Score") text->setText(std::to_string(mainscript::Score));
+    if (name == "Scores" || name == "Score") text->setText(std::to_string(mainscript::Score()));
     if (name == "Level") text->setText(std::to_string(world().engine().prefs().getInt("OpenLevel", 0)));
     if (name == "Target") text->setText(targetText(LevelData::GetTargetCount(), LevelData::GetTotalTargetCount()));
     if (name == "Lifes")

@@ -179,7 +179,7 @@ void DrawLine::update() {
         return;
     }
     mainscript* ms = mainscript::Instance;
-    if (!ms || mainscript::StopControl || util::GameFlow::state() != util::GameState::Playing) return;
+    if (!ms || mainscript::StopControl() || util::GameFlow::state() != util::GameState::Playing) return;
     Draw(waypoints, 0);
     const Ball* launching = ms->lauchingBall.get();
     if (launching && launching->powerUp == Powerups::TRIPLE) {
@@ -200,7 +200,7 @@ void DrawLine::Draw(std::array<Vec2, 3>& w, int num) {
     }
     if (num == 1) p.x += kSideShotOffset;
     if (num == 2) p.x -= kSideShotOffset;
-    if (mainscript::StopControl) return;
+    if (mainscript::StopControl()) return;
     if (num == 0) {
         const engine::Vec3 now{p.x, p.y, 0};
         startAnim = now.x == lastMousePos.x && now.y == lastMousePos.y && now.z == lastMousePos.z;

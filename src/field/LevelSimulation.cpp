@@ -68,12 +68,10 @@ LevelSimulation::LevelSimulation(LevelSettings settings, std::map<int, ItemColor
     }
     goal_ = rules::goalAtLoad(settings_.goal, settings_.cubCount, FieldGrid::emptyTopCells(settings_.codes, settings_.goal));
     movesLeft_ = static_cast<int>(std::max(settings_.limit, 0.0f));
+    origin_ = layout_.gridOrigin;
     if (settings_.goal == TargetType::Round) {
-        for (GridCell c : grid_.balls())
-            if (grid_.at(c)->tag == BallTag::CentreBall) {
-                pivot_ = cellInWorld(c);
-                break;
-            }
+        origin_.y += layout_.roundLift;
+        findPivot();
     } else {
         scroll();
     }
@@ -85,36 +83,59 @@ LevelSimulation::LevelSimulation(LevelSettings settings, std::map<int, ItemColor
 
 FieldPoint LevelSimulation::cellInWorld(GridCell cell) const {
     const FieldPoint local = grid::cellCentre(cell);
-    const float lift = settings_.goal == TargetType::Round ? layout_.roundLift : scroll_;
-    const FieldPoint unturned{layout_.gridOrigin.x + local.x, layout_.gridOrigin.y + lift + local.y};
-    if (turn_ == 0) return unturned;
+    if (turn_ == 0) return {origin_.x + local.x, origin_.y + local.y};
     const float a = turn_ / kDegrees, s = std::sin(a), c = std::cos(a);
-    const float dx = unturned.x - pivot_.x, dy = unturned.y - pivot_.y;
-    return {pivot_.x + c * dx - s * dy, pivot_.y + s * dx + c * dy};
+    return {origin_.x + c * local.x - s * local.y, origin_.y + s * local.x + c * local.y};
 }
 
 FieldPoint LevelSimulation::toGrid(FieldPoint world) const {
-    const float lift = settings_.goal == TargetType::Round ? layout_.roundLift : scroll_;
-    FieldPoint p = world;
-    if (turn_ != 0) {
-        const float a = -turn_ / kDegrees, s = std::sin(a), c = std::cos(a);
-        const float dx = world.x - pivot_.x, dy = world.y - pivot_.y;
-        p = {pivot_.x + c * dx - s * dy, pivot_.y + s * dx + c * dy};
-    }
-    return {p.x - layout_.gridOrigin.x, p.y - layout_.gridOrigin.y - lift};
+    const float dx = world.x - origin_.x, dy = world.y - origin_.y;
+    if (turn_ == 0) return {dx, dy};
+    const float a = -turn_ / kDegrees, s = std::sin(a), c = std::cos(a);
+    return {c * dx - s * dy, s * dx + c * dy};
+}
+
+float LevelSimulation::topBorderY() const {
+    // A round field's top border is left where it was when the field was lifted.
+    if (settings_.goal == TargetType::Round) return layout_.topBorderY;
+    return layout_.topBorderY + origin_.y - layout_.gridOrigin.y;
+}
+
+void LevelSimulation::placeField(FieldGrid grid, FieldPoint gridOrigin, float turnDegrees, FieldBall current, FieldBall next) {
+    grid_ = std::move(grid);
+    origin_ = gridOrigin;
+    turn_ = turnDegrees;
+    current_ = current;
+    next_ = next;
+    findPivot();
+}
+
+void LevelSimulation::findPivot() {
+    for (GridCell c : grid_.balls())
+        if (grid_.at(c)->tag == BallTag::CentreBall) {
+            pivot_ = cellInWorld(c);
+            return;
+        }
 }
 
 aim::AimScene LevelSimulation::aimScene() const {
     aim::AimScene scene;
     scene.roundField = settings_.goal == TargetType::Round;
     const float turn = turn_ / kDegrees;
-    for (GridCell c : grid_.balls())
-        scene.boxes.push_back({cellInWorld(c), layout_.ballHalfSize, layout_.ballHalfSize, turn, aim::Obstacle::Ball,
-                               c.row * grid::kColumns + c.col});
+    for (GridCell c : grid_.balls()) {
+        aim::AimBox box{cellInWorld(c), layout_.ballHalfSize, layout_.ballHalfSize, turn, aim::Obstacle::Ball,
+                        c.row * grid::kColumns + c.col};
+        // The last ball of an even row and the first of an odd one reach out to the wall.
+        const bool odd = grid::isOddRow(c.row);
+        if ((!odd && c.col == grid::kColumns - 1) || (odd && c.col == 0)) {
+            box.halfWidth = layout_.edgeBallHalfWidth;
+            box.offset = {odd ? -layout_.edgeBallReach : layout_.edgeBallReach, 0};
+        }
+        scene.boxes.push_back(box);
+    }
     for (float x : {-layout_.wallX, layout_.wallX})
         scene.boxes.push_back({{x, layout_.wallY}, layout_.wallHalfWidth, layout_.wallHalfHeight, 0, aim::Obstacle::Wall, -1});
-    if (!scene.roundField)
-        scene.boxes.push_back({{0, topBorderY()}, layout_.topHalfWidth, layout_.topHalfHeight, 0, aim::Obstacle::TopEdge, -1});
+    scene.boxes.push_back({{0, topBorderY()}, layout_.topHalfWidth, layout_.topHalfHeight, 0, aim::Obstacle::TopEdge, -1});
     return scene;
 }
 
@@ -184,6 +205,10 @@ SimulatedShot LevelSimulation::settle(SimulatedShot shot) {
             if (la >= 1e-15f && lb >= 1e-15f)
                 angle = std::acos(std::clamp((ax * bx + ay * by) / (la * lb), -1.0f, 1.0f)) * kDegrees * 0.25f;
             if (pivot_.x < seatAt.x) angle = -angle;
+            // The grid turns about the centre ball.
+            const float t = -angle / kDegrees, s = std::sin(t), c = std::cos(t);
+            const float ox = origin_.x - pivot_.x, oy = origin_.y - pivot_.y;
+            origin_ = {pivot_.x + c * ox - s * oy, pivot_.y + s * ox + c * oy};
             turn_ -= angle;
         }
     }
@@ -236,7 +261,7 @@ void LevelSimulation::scroll() {
     }
     if (!counted) return;
     if (newRow) grid_.addRow();
-    const float start = scroll_;
+    const float start = origin_.y;
     const float target = start + (1.5f - 1.3f - lowest);
     const bool down = target < start;
     float d = 0.5f, elapsed = 0;
@@ -244,7 +269,7 @@ void LevelSimulation::scroll() {
         if (down && frame > 0 && topBorderY() <= 6.0f) break;
         d += kFrame / 1.5f;
         const float fraction = std::min(elapsed / d, 1.0f);
-        scroll_ = start + (target - start) * fraction;
+        origin_.y = start + (target - start) * fraction;
         if (fraction >= 1) break;
         elapsed += kFrame;
     }

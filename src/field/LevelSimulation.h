@@ -57,6 +57,8 @@ struct FieldLayout {
     float topHalfWidth = 3.85f;
     float topHalfHeight = 0.18f;
     float ballHalfSize = 0.325f;           // half the side of a resting ball's box
+    float edgeBallHalfWidth = 0.5f;        // the box of a ball in the cell next to a wall is wider
+    float edgeBallReach = 0.2f;            // and its middle is this much nearer the wall
     float lowerLine = -2.5f;               // a pointer at or below this height fires nothing
     float catcherX = 2.75f;                // the catchers' centres at -x and x
     float catcherY = -6.15f;
@@ -79,6 +81,7 @@ public:
     const FieldGrid& grid() const { return grid_; }
     TargetType goalKind() const { return settings_.goal; }
     const LevelSettings& settings() const { return settings_; }
+    const std::vector<ItemKind>& items() const { return items_; }
     const rules::GoalProgress& goal() const { return goal_; }
     int score() const { return score_; }
     int stars() const { return stars_; }
@@ -100,7 +103,12 @@ public:
     FieldPoint cellInWorld(GridCell cell) const;
     FieldPoint toGrid(FieldPoint world) const;
     float turnDegrees() const { return turn_; }
-    float topBorderY() const { return layout_.topBorderY + scroll_; }
+    FieldPoint gridOrigin() const { return origin_; }
+    float topBorderY() const;
+
+    // The field and the launcher as they stand in a live game (the grid, where its cell (0, 0)
+    // is and how far it is turned), for holding a simulated shot against a live one.
+    void placeField(FieldGrid grid, FieldPoint gridOrigin, float turnDegrees, FieldBall current, FieldBall next);
 
     // The field as the aim line meets it: the balls' boxes (id: the cell's index row x 11 + col),
     // the walls and the top border.
@@ -118,6 +126,7 @@ private:
     std::vector<ItemColor> coloursInPlay() const;
     int catcherScore(const std::vector<GridCell>& falling, const FieldGrid& before);
     void decide();
+    void findPivot();
 
     LevelSettings settings_;
     std::map<int, ItemColor> palette_;
@@ -132,7 +141,7 @@ private:
     int shots_ = 0;
     bool won_ = false;
     bool lost_ = false;
-    float scroll_ = 0;   // how far the field has been moved up
+    FieldPoint origin_{};  // cell (0, 0) in world units: moved by the scroll, turned with the field
     float turn_ = 0;
     FieldPoint pivot_{};  // a round field's centre ball, in world units
     FieldBall current_, next_;

@@ -6,6 +6,7 @@
 #include "engine/SpriteRenderer.h"
 #include "field/Ball.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/bouncer.h"
 #include "field/creatorBall.h"
 #include "field/mainscript.h"
@@ -36,17 +37,23 @@ void setSortingOrder(Ball& ball, int order) {
 
 }  // namespace
 
+bool Square::waitForAnim() {
+    const LevelSession* s = liveSession();
+    return s && s->waitForAnim;
+}
+
+void Square::setWaitForAnim(bool moving) {
+    if (LevelSession* s = liveSession()) s->waitForAnim = moving;
+}
+
 void Square::start() {
-    if (thisName == "boxCatapult") {
-        role_ = Role::Catapult;
-        waitForAnim = false;  // a swap cut short by leaving the last level is over
-    }
+    if (thisName == "boxCatapult") role_ = Role::Catapult;
     else if (thisName == "boxSecond") role_ = Role::Second;
     else if (thisName == "boxFirst") role_ = Role::First;
 }
 
 void Square::update() {
-    if (role_ == Role::Field || waitForAnim) return;
+    if (role_ == Role::Field || waitForAnim()) return;
     if (!busy) updateEmptyLauncherCell();
     else releaseLeftBall();
 }

@@ -39,7 +39,9 @@ public:
     engine::Handle<engine::GameObject> boxFirst;
     engine::Handle<engine::GameObject> boxSecond;
     engine::Handle<engine::GameObject> aim_boost_effect;
-    static inline bool waitForAnim = false;
+    // A swap of the launcher balls is moving (kept by the level session; false outside a level).
+    static bool waitForAnim();
+    static void setWaitForAnim(bool moving);
     bool enabledWheel = false;
 
     // On the catapult cell: shows aim_boost_effect while the aim boost is active.

@@ -28,7 +28,7 @@ void bouncer::bounceToCatapult(engine::Vec3 v) {
                                    [h = engine::Handle<bouncer>(this)] {
                                        if (h) h->newBall();
                                    });
-    Square::waitForAnim = false;
+    Square::setWaitForAnim(false);
 }
 
 void bouncer::bounceTo(engine::Vec3 v) {
@@ -42,7 +42,7 @@ void bouncer::bounceTo(engine::Vec3 v) {
 
 void bouncer::newBall() {
     if (Ball* ball = getComponent<Ball>()) ball->newBall = true;
-    Square::waitForAnim = false;
+    Square::setWaitForAnim(false);
     mainscript* ms = mainscript::Instance;
     if (engine::GameObject* cell = ms ? ms->boxCatapult.get() : nullptr)
         if (auto* sq = cell->getComponent<Square>()) sq->CheckAimBoost();

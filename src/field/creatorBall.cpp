@@ -203,7 +203,7 @@ Ball* creatorBall::createBall(engine::Vec3 vec, ItemColor color, bool newball, i
     // 1.-2. A random colour comes from the level palette; a launcher ball takes one of the colours
     // still on the field when there are any.
     if (color == ItemColor::random && !newball) color = drawFrom(LevelData::colorsDict());
-    if (newball) color = !mainscript::colorsDict.empty() ? drawFrom(mainscript::colorsDict) : drawFrom(LevelData::colorsDict());
+    if (newball) color = !mainscript::colorsDict().empty() ? drawFrom(mainscript::colorsDict()) : drawFrom(LevelData::colorsDict());
 
     // 3. The object, under "-Ball".
     engine::GameObject* o = ball(world());

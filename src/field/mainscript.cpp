@@ -65,12 +65,8 @@ void mainscript::awake() {
     // 3. A profile, when the scene has none.
     if (!world().findObjectOfType<player::InitScript>()) gameObject().addComponent<player::InitScript>();
     // The level in play: the scene's session (a field assembled without the game scene gets one).
-    sessionFor(gameObject());
+    session_ = &sessionFor(gameObject());
     currentLevel = prefs().getInt("OpenLevel", 1);
-    stage = 1;
-    StopControl = false;
-    // The colours in play are the new field's: the last level's would colour the first launcher balls.
-    colorsDict.clear();
     animTable.clear();
     // 5. Sound on or off.
     if (util::GameSounds* bank = util::GameSounds::Instance()) {
@@ -84,7 +80,7 @@ void mainscript::awake() {
 
 void mainscript::start() {
     if (!isInstance_) return;
-    Score = 0;
+    session_->score = 0;
     if (prefs().getInt("noSound") == 1) noSound = true;
     util::GameFlow::tell(util::StateEvent::LevelOpened);
     destroyedListener_ = Ball::OnDestroy.addListener([this](ItemColor c) { BlockGame(c); }, this);
@@ -95,6 +91,34 @@ void mainscript::start() {
 void mainscript::onDestroy() {
     Ball::OnDestroy.removeListener(destroyedListener_);
     if (isInstance_ && Instance == this) Instance = nullptr;
+}
+
+int mainscript::Score() {
+    const LevelSession* s = liveSession();
+    return s ? s->score : 0;
+}
+
+void mainscript::setScore(int score) {
+    if (LevelSession* s = liveSession()) s->score = score;
+}
+
+void mainscript::addScore(int points) {
+    if (LevelSession* s = liveSession()) s->score += points;
+}
+
+const std::map<int, ItemColor>& mainscript::colorsDict() {
+    static const std::map<int, ItemColor> none;
+    const LevelSession* s = liveSession();
+    return s ? s->coloursInPlay : none;
+}
+
+bool mainscript::StopControl() {
+    const LevelSession* s = liveSession();
+    return s && s->stopControl;
+}
+
+void mainscript::setStopControl(bool on) {
+    if (LevelSession* s = liveSession()) s->stopControl = on;
 }
 
 bool mainscript::onlyCentreBallLeft() const {
@@ -162,14 +186,14 @@ void mainscript::FrameUpdate() {
 
     // 7. Progress bar (its display component, ProgressBarScript, shows this value once it exists;
     // until then the head-up display reads `progress`).
-    progress = progressValue(Score, LevelData::Settings().stars.star1, LevelData::Settings().stars.star3);
+    progress = progressValue(session_->score, LevelData::Settings().stars.star1, LevelData::Settings().stars.star3);
     if (ProgressBarScript* bar = ProgressBarScript::Instance) bar->UpdateDisplay(progress);
 
     // 8. Stars and their marks.
-    stars = starsFor(Score, stars, LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3);
+    stars = starsFor(session_->score, stars, LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3);
     const int thresholds[3] = {LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3};
     for (std::size_t i = 0; i < starsObject.size(); ++i)
-        if (engine::GameObject* mark = starsObject[i].get()) mark->setActive(Score >= thresholds[i]);
+        if (engine::GameObject* mark = starsObject[i].get()) mark->setActive(session_->score >= thresholds[i]);
 }
 
 void mainscript::setComboCount(int value) {
@@ -197,7 +221,7 @@ void mainscript::connectNearBallsGlobal() {
 }
 
 void mainscript::GetColorsInGame() {
-    colorsDict.clear();
+    session_->coloursInPlay.clear();
     const int newBallLayer = world().engine().physics().layerByName("NewBall");
     int key = 0;
     for (engine::GameObject* o : world().findAllWithTag("Ball")) {
@@ -207,8 +231,8 @@ void mainscript::GetColorsInGame() {
         if (type != ItemTypes::Simple && type != ItemTypes::Cub) continue;
         const ItemColor c = b->ItemKind->color;
         if (c == ItemColor::Unbreakable || b->Destroyed() || o->layer() == newBallLayer) continue;
-        const bool known = std::any_of(colorsDict.begin(), colorsDict.end(), [c](const auto& e) { return e.second == c; });
-        if (!known) colorsDict[key++] = c;
+        const bool known = std::any_of(session_->coloursInPlay.begin(), session_->coloursInPlay.end(), [c](const auto& e) { return e.second == c; });
+        if (!known) session_->coloursInPlay[key++] = c;
     }
 }
 
@@ -216,12 +240,12 @@ void mainscript::SetColorsForNewBall() {
     GetColorsInGame();
     // A ball whose colour has left the field takes one still in play.
     Ball* b = lauchingBall.get();
-    if (!b || colorsDict.empty()) return;
+    if (!b || session_->coloursInPlay.empty()) return;
     const ItemColor own = b->color();
-    for (const auto& entry : colorsDict)
+    for (const auto& entry : session_->coloursInPlay)
         if (entry.second == own) return;
-    const int pick = world().engine().random().range(0, static_cast<int>(colorsDict.size()));
-    auto it = colorsDict.begin();
+    const int pick = world().engine().random().range(0, static_cast<int>(session_->coloursInPlay.size()));
+    auto it = session_->coloursInPlay.begin();
     std::advance(it, pick);
     if (auto* recolour = b->getComponent<ColorManager>()) recolour->SetColor(it->second);
 }
@@ -235,7 +259,7 @@ void mainscript::ChangeBoost() {
     if ((current && current->powerUp != Powerups::NONE) || isAnimStarted || !next) return;
     if (engine::GameObject* effect = catapult->aim_boost_effect.get()) effect->setActive(false);
     if (util::GameSounds* bank = util::GameSounds::Instance(); bank && bank->clipCount("swish") > 0) bank->playClipOf("swish", 0);
-    Square::waitForAnim = true;
+    Square::setWaitForAnim(true);
     auto* nextSprite = next->getComponent<engine::SpriteRenderer>();
     if (current) {
         auto* currentSprite = current->getComponent<engine::SpriteRenderer>();

@@ -23,17 +23,22 @@ class GameObject;
 namespace field {
 
 class Ball;
+struct LevelSession;
 class Square;
 class creatorBall;
 
 class mainscript : public engine::Component {
 public:
     static inline mainscript* Instance = nullptr;
-    static inline int Score = 0;
-    static inline std::map<int, ItemColor> colorsDict;
-    static inline int stage = 1;
-    static inline bool StopControl = false;
-    static inline engine::Vec3 lastBall{};
+    // The level in play's score (0 outside the game scene; nothing is kept there).
+    static int Score();
+    static void setScore(int score);
+    static void addScore(int points);
+    // The colours still on the field; the launcher's balls draw from them.
+    static const std::map<int, ItemColor>& colorsDict();
+    // The aim line ignores the pointer (a tutorial step or a test holds it).
+    static bool StopControl();
+    static void setStopControl(bool on);
 
     int currentLevel = 1;
     int stars = 0;
@@ -160,6 +165,7 @@ private:
 
     int _ComboCount = 0;
     bool isInstance_ = false;
+    LevelSession* session_ = nullptr;  // the scene's, from awake on
     int destroyedListener_ = 0;
 };
 

@@ -148,13 +148,13 @@ void GameEvent::StoreWin() {
     if (field::mainscript* ms = field::mainscript::Instance) {
         // The controller counts its stars after its goal check in the same frame: take them from
         // the score as it stands, so a threshold crossed by the winning shot is not missed.
-        const int earned = field::mainscript::starsFor(field::mainscript::Score, ms->stars, field::LevelData::Settings().stars.star1,
+        const int earned = field::mainscript::starsFor(field::mainscript::Score(), ms->stars, field::LevelData::Settings().stars.star1,
                                                        field::LevelData::Settings().stars.star2, field::LevelData::Settings().stars.star3);
         const std::string stars = starsKey(ms->currentLevel);
         if (player::savedStars(prefs(), ms->currentLevel) < earned) prefs().setInt(stars, earned);
         const std::string score = scoreKey(ms->currentLevel);
-        if (player::savedScore(prefs(), ms->currentLevel) < field::mainscript::Score)
-            prefs().setInt(score, field::mainscript::Score);
+        if (player::savedScore(prefs(), ms->currentLevel) < field::mainscript::Score())
+            prefs().setInt(score, field::mainscript::Score());
     }
     prefs().flush();
 }

@@ -15,7 +15,7 @@ namespace flow {
 
 int MenuComplete::levelStars() const { return field::mainscript::Instance ? field::mainscript::Instance->stars : 0; }
 
-int MenuComplete::levelScore() const { return field::mainscript::Score; }
+int MenuComplete::levelScore() const { return field::mainscript::Score(); }
 
 void MenuComplete::onEnable() {
     for (auto& s : stars)

@@ -63,19 +63,20 @@ void BoostShop::listenToVideo() {
     stopListening();
     ads::RewardBasedVideoAd& video = ads::AdSdk::Instance().RewardBasedVideo();
     std::weak_ptr<int> token = alive_;
+    const util::Loom::Handle mainThread = util::Loom::MainThread();
     // Raised on the ad layer's thread: nothing is touched before the main thread runs it.
-    rewardedListener_ = video.OnAdRewarded.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    rewardedListener_ = video.OnAdRewarded.add([this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) RewardedBoost();
         });
     });
-    loadedListener_ = video.OnAdLoaded.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    loadedListener_ = video.OnAdLoaded.add([this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) showVideoPictures(true);
         });
     });
-    closedListener_ = video.OnAdClosed.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    closedListener_ = video.OnAdClosed.add([this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) showVideoPictures(false);
         });
     });

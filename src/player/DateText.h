@@ -23,7 +23,8 @@ inline constexpr std::string_view kZeroDateText = "0001-01-01T00:00:00";
 class DateClock {
 public:
     static Clock::time_point now();
-    // Shifts now() by `seconds` (tests); 0 restores the real clock.
+    // Shifts now() by `seconds` for the running engine (tests); 0 restores the real clock, and so
+    // does the next engine.
     static void setOffsetSeconds(double seconds);
     static double offsetSeconds();
 };

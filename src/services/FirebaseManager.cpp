@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/Log.h"
 #include "services/FirebaseConstant.h"
@@ -9,20 +10,8 @@
 
 namespace services {
 
-namespace {
-
-FirebaseManager& placeholder() {
-    static FirebaseManager p;
-    return p;
-}
-
-}  // namespace
-
-FirebaseManager* FirebaseManager::THIS = nullptr;
-
 FirebaseManager* FirebaseManager::Instance() {
-    if (!THIS) THIS = &placeholder();
-    return THIS;
+    return &engine::engine().registry().ownOnce<FirebaseManager>([] { return std::make_unique<FirebaseManager>(); });
 }
 
 int FirebaseManager::toInt32(double value) {
@@ -35,8 +24,8 @@ int FirebaseManager::toInt32(double value) {
 
 void FirebaseManager::start() {
     using namespace FirebaseConstant;
-    // 1.
-    THIS = this;
+    // The started component takes the placeholder's place (the placeholder goes).
+    engine::engine().registry().set<FirebaseManager>(this);
     service_ = std::make_unique<RemoteConfig>(GameConfig::runServices().remoteConfig);
     fetch();
     service_->SetDefaults({{RemoteConfigRewardInterval, 0},
@@ -51,7 +40,7 @@ void FirebaseManager::start() {
 
 void FirebaseManager::fetch() {
     if (!service_) return;
-    // 2. Whatever the outcome, the fetched (or default) values are activated and copied.
+    // Whatever the outcome, the fetched (or default) values are activated and copied.
     service_->FetchAsync(0, [this](const RemoteConfig::FetchOutcome& outcome) {
         engine::Log::info(outcome.cancelled || outcome.failed ? "Faild." : "Completed.");
         service_->Activate();
@@ -92,15 +81,8 @@ void FirebaseManager::SyncRewardIntervalHour() {
 }
 
 void FirebaseManager::onDestroy() {
-    if (THIS != this) return;
-    // The component only goes with the run; the next run (tests make several) starts from the
-    // defaults again.
-    FirebaseManager& p = placeholder();
-    p.interstitialIntervalTimes = 0;
-    p.rewardIntervalHour = 0;
-    p.propBallPrice = kDefaultPropBallPrice;
-    p.fiveBallPrice = kDefaultFiveBallPrice;
-    THIS = &p;
+    // The component only goes with the run; a placeholder with the defaults follows if asked for.
+    engine::engine().registry().clear<FirebaseManager>(this);
 }
 
 }  // namespace services

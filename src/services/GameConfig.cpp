@@ -1,30 +1,31 @@
 #include "services/GameConfig.h"
 
+#include <memory>
+
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 
 namespace services {
 
-namespace {
-ServicesConfig& runConfig() {
-    static ServicesConfig config;
-    return config;
+void GameConfig::setRunServices(ServicesConfig config) {
+    engine::engine().registry().own(std::make_unique<ServicesConfig>(std::move(config)));
 }
-}  // namespace
 
-void GameConfig::setRunServices(ServicesConfig config) { runConfig() = std::move(config); }
-
-const ServicesConfig& GameConfig::runServices() { return runConfig(); }
+const ServicesConfig& GameConfig::runServices() {
+    static const ServicesConfig kNone;
+    const ServicesConfig* set = engine::registered<ServicesConfig>();
+    return set ? *set : kNone;
+}
 
 void GameConfig::awake() {
-    THIS = this;
+    gameObject().world().engine().registry().set<GameConfig>(this);
     services = runServices();
     flavor = services.channel;
     showDebugLog = services.showDebugLog;
     engine::Log::setEnabled(showDebugLog);
 }
 
-void GameConfig::onDestroy() {
-    if (THIS == this) THIS = nullptr;
-}
+void GameConfig::onDestroy() { gameObject().world().engine().registry().clear<GameConfig>(this); }
 
 }  // namespace services

@@ -17,8 +17,6 @@ namespace services {
 
 namespace {
 
-engine::Handle<HttpClient> s_client;
-
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -172,12 +170,12 @@ HttpClient& HttpClient::Current() {
     engine::GameObject* object = world.createObject(kObjectName);
     world.keepAcrossLoads(object);
     HttpClient* client = object->addComponent<HttpClient>();
-    s_client = client;
+    world.engine().registry().set<HttpClient>(client);
     return *client;
 }
 
 HttpClient* HttpClient::Existing() {
-    HttpClient* c = s_client.get();
+    HttpClient* c = engine::registered<HttpClient>();
     return c && !c->isDestroyed() ? c : nullptr;
 }
 
@@ -271,6 +269,7 @@ std::size_t HttpClient::finish(double seconds) {
 }
 
 void HttpClient::onDestroy() {
+    gameObject().world().engine().registry().clear<HttpClient>(this);
     for (auto& [id, t] : transfers_) curl_multi_remove_handle(multi_->handle, t->easy);
     transfers_.clear();
     refused_.clear();

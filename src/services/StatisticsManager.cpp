@@ -17,8 +17,6 @@ namespace services {
 
 namespace {
 
-engine::Handle<StatisticsManager> s_instance;
-
 // Characters that are encoded although printable ASCII.
 bool reserved(unsigned char c) {
     static constexpr std::string_view kReserved = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
@@ -26,18 +24,20 @@ bool reserved(unsigned char c) {
 }
 
 std::string flavor() {
-    if (GameConfig* c = GameConfig::THIS) return c->flavor;
+    if (GameConfig* c = GameConfig::THIS()) return c->flavor;
     return GameConfig::runServices().channel;
 }
 
 }  // namespace
 
 StatisticsManager* StatisticsManager::Instance() {
-    if (StatisticsManager* s = s_instance.get(); s && !s->isDestroyed()) return s;
+    if (StatisticsManager* s = engine::registered<StatisticsManager>(); s && !s->isDestroyed()) return s;
     StatisticsManager* created = engine::world().createObject(kObjectName)->addComponent<StatisticsManager>();
-    s_instance = created;
+    engine::engine().registry().set<StatisticsManager>(created);
     return created;
 }
+
+void StatisticsManager::onDestroy() { gameObject().world().engine().registry().clear<StatisticsManager>(this); }
 
 std::string StatisticsManager::EncodeStr(std::string_view str) {
     // The text is UTF-8 already: each byte is looked at on its own.
@@ -90,7 +90,7 @@ void StatisticsManager::Send(std::string_view type, std::string_view action, con
     const std::string url = AppendParamToUrl(type, action, ext);
     engine::Log::info("send statistic url " + withoutDeviceId(url));
     WebRequestManager::Instance()->Get(url, [](bool error, const std::string& result) {
-        if (StatisticsManager* s = s_instance.get()) s->OnSendResult(!error, result);
+        if (StatisticsManager* s = engine::registered<StatisticsManager>()) s->OnSendResult(!error, result);
         else engine::Log::info("send statistic result " + result);
     });
 }

@@ -43,6 +43,9 @@ public:
 
     // The address with the value of "mid" replaced, for the log.
     static std::string withoutDeviceId(const std::string& url);
+
+protected:
+    void onDestroy() override;
 };
 
 }  // namespace services

@@ -31,6 +31,8 @@ public:
     }
 
 protected:
+    void onDestroy() override { gameObject().world().engine().registry().clear<ToastOverlay>(this); }
+
     void update() override {
         if (queue.empty()) return;
         shownFor_ += engine::engine().unscaledDeltaTime();
@@ -60,10 +62,8 @@ private:
     float shownFor_ = 0;
 };
 
-engine::Handle<ToastOverlay> s_overlay;
-
 ToastOverlay* overlay(bool create) {
-    if (ToastOverlay* o = s_overlay.get(); o && !o->isDestroyed()) return o;
+    if (ToastOverlay* o = engine::registered<ToastOverlay>(); o && !o->isDestroyed()) return o;
     if (!create || !engine::Engine::exists()) return nullptr;
     engine::World& world = engine::world();
     // Above every panel and the loading screen.
@@ -82,15 +82,14 @@ ToastOverlay* overlay(bool create) {
     o->background = bg;
     o->label = text;
     box->gameObject().setActive(false);
-    s_overlay = o;
+    world.engine().registry().set<ToastOverlay>(o);
     return o;
 }
 
 }  // namespace
 
 ToastUtil& ToastUtil::Instance() {
-    if (!THIS) THIS.reset(new ToastUtil());
-    return *THIS;
+    return engine::engine().registry().ownOnce<ToastUtil>([] { return std::make_unique<ToastUtil>(); });
 }
 
 void ToastUtil::showToast(std::string text) {

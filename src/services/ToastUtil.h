@@ -4,8 +4,9 @@
 // for; later ones wait their turn. The box is drawn on its own canvas above every panel and lets
 // the pointer through. Toasts count on the real (unscaled) clock, so a paused game still clears them.
 //
-// ToastUtil is a plain class (THIS, made on first use); the box lives on an object "Toast" of the
-// running engine, kept across scene changes and made with the first toast.
+// ToastUtil is a plain class (Instance(), made on first use and kept in the engine's registry); the
+// box lives on an object "Toast" of the running engine, kept across scene changes and made with the
+// first toast.
 
 #include <memory>
 #include <string>
@@ -24,9 +25,6 @@ public:
 
     // The toasts of the running engine: the one showing first, then those waiting.
     std::vector<std::string> toasts() const;
-
-private:
-    static inline std::unique_ptr<ToastUtil> THIS;
 };
 
 }  // namespace services

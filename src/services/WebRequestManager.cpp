@@ -16,8 +16,6 @@ namespace services {
 
 namespace {
 
-engine::Handle<WebRequestManager> s_instance;
-
 // Bodies can be large; the log keeps their beginning.
 std::string forLog(const std::string& text) {
     constexpr std::size_t kMax = 300;
@@ -50,11 +48,13 @@ float AudioClip::seconds() const {
 }
 
 WebRequestManager* WebRequestManager::Instance() {
-    if (WebRequestManager* w = s_instance.get(); w && !w->isDestroyed()) return w;
+    if (WebRequestManager* w = engine::registered<WebRequestManager>(); w && !w->isDestroyed()) return w;
     WebRequestManager* created = engine::world().createObject(kObjectName)->addComponent<WebRequestManager>();
-    s_instance = created;
+    engine::engine().registry().set<WebRequestManager>(created);
     return created;
 }
+
+void WebRequestManager::onDestroy() { gameObject().world().engine().registry().clear<WebRequestManager>(this); }
 
 engine::Task WebRequestManager::_Request(HttpRequest request, Finish finish) {
     auto outcome = std::make_shared<std::optional<HttpResult>>();

@@ -66,6 +66,9 @@ public:
     // Sequences of this instance still waiting for their request.
     int running() const { return running_; }
 
+protected:
+    void onDestroy() override;
+
 private:
     using Finish = std::function<void(const HttpResult&)>;
     engine::Task _Request(HttpRequest request, Finish finish);

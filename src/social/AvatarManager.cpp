@@ -8,13 +8,13 @@
 namespace social {
 
 void AvatarManager::onEnable() {
-    subscription_ = NetworkManager::OnFriendsOnMapLoaded.subscribe([this] { CheckFriendsList(); });
+    subscription_ = NetworkManager::OnFriendsOnMapLoaded().subscribe([this] { CheckFriendsList(); });
 }
 
-void AvatarManager::onDisable() { NetworkManager::OnFriendsOnMapLoaded.unsubscribe(subscription_); }
+void AvatarManager::onDisable() { NetworkManager::OnFriendsOnMapLoaded().unsubscribe(subscription_); }
 
 void AvatarManager::CheckFriendsList() {
-    const auto friends = FacebookManager::Friends;
+    const auto friends = FacebookManager::Friends();
     for (const auto& f : friends) CreateAvatar(f);
 }
 

@@ -8,19 +8,19 @@ namespace social {
 
 void FBButton::onEnable() {
     if (!button.get()) button = &gameObject();
-    onLogin_ = NetworkManager::OnLoginEvent.subscribe([this] { Login(); });
-    onLogout_ = NetworkManager::OnLogoutEvent.subscribe([this] { LogOut(); });
+    onLogin_ = NetworkManager::OnLoginEvent().subscribe([this] { Login(); });
+    onLogout_ = NetworkManager::OnLogoutEvent().subscribe([this] { LogOut(); });
     SwitchButton();
 }
 
 void FBButton::onDisable() {
-    NetworkManager::OnLoginEvent.unsubscribe(onLogin_);
-    NetworkManager::OnLogoutEvent.unsubscribe(onLogout_);
+    NetworkManager::OnLoginEvent().unsubscribe(onLogin_);
+    NetworkManager::OnLogoutEvent().unsubscribe(onLogout_);
 }
 
 void FBButton::SwitchButton() {
     // The SDK's own answer, not the facade's state.
-    const bool loggedIn = FacebookManager::THIS && FacebookManager::THIS->sdk().IsLoggedIn();
+    const bool loggedIn = FacebookManager::THIS() && FacebookManager::THIS()->sdk().IsLoggedIn();
     if (engine::GameObject* b = button.get()) b->setActive(loggedIn == showIfLogged);
 }
 

@@ -88,15 +88,36 @@ std::string FacebookManager::summarizeLoginResult(const std::string& raw) {
     return j.dump();
 }
 
+namespace {
+
+// What the component learns of the logged-in player, for the whole run.
+struct SocialPlayer {
+    std::string userID;
+    std::string userName;
+    std::string profilePic;
+    std::vector<std::shared_ptr<FriendData>> Friends;
+};
+
+SocialPlayer& player() {
+    return engine::engine().registry().ownOnce<SocialPlayer>([] { return std::make_unique<SocialPlayer>(); });
+}
+
+}  // namespace
+
+std::string& FacebookManager::userID() { return player().userID; }
+std::string& FacebookManager::userName() { return player().userName; }
+std::string& FacebookManager::profilePic() { return player().profilePic; }
+std::vector<std::shared_ptr<FriendData>>& FacebookManager::Friends() { return player().Friends; }
+
 FacebookManager::FacebookManager() = default;
 FacebookManager::~FacebookManager() = default;
 
 void FacebookManager::awake() {
-    if (THIS && THIS != this) {
+    if (THIS() && THIS() != this) {
         world().destroy(&gameObject());
         return;
     }
-    THIS = this;
+    world().engine().registry().set<FacebookManager>(this);
     world().keepAcrossLoads(&gameObject());
     GraphSdkSettings settings;
     settings.endpoint = services::GameConfig::runServices().social.value_or("");
@@ -113,8 +134,8 @@ void FacebookManager::setSdk(std::unique_ptr<SocialSdk> sdk) {
 }
 
 void FacebookManager::onDestroy() {
-    if (THIS == this) THIS = nullptr;
-    if (shareAfterLogin_) NetworkManager::OnLoginEvent.unsubscribe(*shareAfterLogin_);
+    world().engine().registry().clear<FacebookManager>(this);
+    if (shareAfterLogin_) NetworkManager::OnLoginEvent().unsubscribe(*shareAfterLogin_);
 }
 
 engine::GameObject* FacebookManager::sceneLoginButton() {
@@ -192,10 +213,10 @@ void FacebookManager::LoggedSuccefull() {
     if (auto* stats = services::StatisticsManager::Instance())
         stats->Send("main_func_env", "login_fb_sucess", {std::to_string(openLevel)});
     facebookPlayerID = sdk_->CurrentUserId();
-    userID = facebookPlayerID;
+    userID() = facebookPlayerID;
     // The game's user id is the social one: another player logging in on this computer starts
     // with progress of their own (the switch erases the store, so it comes before the writes).
-    NetworkManager::facebookUserID = facebookPlayerID;
+    NetworkManager::facebookUserID() = facebookPlayerID;
     NetworkManager::setUserID(facebookPlayerID);
     prefs.setInt("Facebook_Logged", 1);
     prefs.flush();
@@ -219,7 +240,7 @@ void FacebookManager::loadFriendsOnMap() {
             f->FacebookID = id;
             f->level = level;
             AddFriend(f);
-            for (auto& known : Friends)
+            for (auto& known : Friends())
                 if (known->userID == id) known->level = level;
         }
         if (!levels.empty()) GetFriendsPicture();
@@ -230,12 +251,12 @@ void FacebookManager::loadFriendsOnMap() {
 void FacebookManager::CallFBLogout() {
     sdk_->LogOut();
     if (auto* b = sceneLoginButton()) b->setActive(true);
-    if (NetworkManager* facade = NetworkManager::THIS) {
+    if (NetworkManager* facade = NetworkManager::THIS()) {
         facade->setIsLoggedIn(false);
         world().destroy(&facade->gameObject());
     }
     engine::RuntimePictures::remove(kPlayerPicture);
-    profilePic.clear();
+    profilePic().clear();
     if (flow::MenuManager* menus = flow::MenuManager::Instance())
         if (engine::GameObject* loading = menus->Loading.get()) loading->setActive(true);
     world().loadScene("map");
@@ -247,7 +268,7 @@ void FacebookManager::Share() {
         LoginEnable = true;
         engine::Log::info("not logged, logging");
         // The share follows the login it started, once: the subscription goes when it has run.
-        if (!shareAfterLogin_) shareAfterLogin_ = NetworkManager::OnLoginEvent.subscribe([this] { shareAfterLogin(); });
+        if (!shareAfterLogin_) shareAfterLogin_ = NetworkManager::OnLoginEvent().subscribe([this] { shareAfterLogin(); });
         return;
     }
     const player::LevelEditorBase settings =
@@ -261,7 +282,7 @@ void FacebookManager::Share() {
 }
 
 void FacebookManager::shareAfterLogin() {
-    if (shareAfterLogin_) NetworkManager::OnLoginEvent.unsubscribe(*shareAfterLogin_);
+    if (shareAfterLogin_) NetworkManager::OnLoginEvent().unsubscribe(*shareAfterLogin_);
     shareAfterLogin_.reset();
     loginForSharing = false;
     Share();
@@ -291,8 +312,8 @@ void FacebookManager::GetPicture(const std::string& id) {
             return;
         const std::string url = d["data"]["url"].get<std::string>();
         loadPicture(url, kPlayerPicture, [](const std::string& name) {
-            profilePic = name;
-            if (FacebookManager* self = THIS) self->SetPicture(NetworkManager::UserID(), name);
+            profilePic() = name;
+            if (FacebookManager* self = THIS()) self->SetPicture(NetworkManager::UserID(), name);
             NetworkManager::PlayerPictureLoaded();
         });
         engine::Log::info("picture " + hostOf(url));
@@ -325,8 +346,8 @@ void FacebookManager::GetUserName() {
     sdk_->API("/me?fields=first_name", [](const SocialResult& r) {
         engine::Log::info("name error " + r.error);
         if (!r.error.empty()) return;
-        userName = r.resultDictionary.value("first_name", std::string());
-        engine::Log::info("userName " + userName);
+        userName() = r.resultDictionary.value("first_name", std::string());
+        engine::Log::info("userName " + userName());
     });
 }
 
@@ -352,7 +373,7 @@ void FacebookManager::RequestFriendsCallback(const SocialResult& result) {
                 pic = &(*pic)[key];
             }
             if (!pic || !pic->contains("url") || !(*pic)["url"].is_string()) continue;
-            for (const auto& known : Friends) {
+            for (const auto& known : Friends()) {
                 if (known->FacebookID != id) continue;
                 std::weak_ptr<FriendData> entry = known;
                 loadPicture((*pic)["url"].get<std::string>(), "social/friend/" + id, [entry](const std::string& name) {
@@ -365,21 +386,21 @@ void FacebookManager::RequestFriendsCallback(const SocialResult& result) {
 }
 
 void FacebookManager::AddFriend(std::shared_ptr<FriendData> friendData) {
-    for (const auto& f : Friends)
+    for (const auto& f : Friends())
         if (f->userID == friendData->userID) return;
-    Friends.push_back(std::move(friendData));
+    Friends().push_back(std::move(friendData));
 }
 
 void FacebookManager::SetPicture(const std::string& friendUserID, const std::string& sprite) {
-    for (auto& f : Friends)
+    for (auto& f : Friends())
         if (f->userID == friendUserID) f->picture = sprite;
 }
 
 std::shared_ptr<FriendData> FacebookManager::GetCurrentUserAsFriend() const {
     auto f = std::make_shared<FriendData>();
-    f->FacebookID = NetworkManager::facebookUserID.value_or("");
+    f->FacebookID = NetworkManager::facebookUserID().value_or("");
     f->userID = NetworkManager::UserID();
-    f->picture = profilePic;
+    f->picture = profilePic();
     return f;
 }
 

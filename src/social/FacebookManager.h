@@ -1,6 +1,6 @@
 #pragma once
-// The one component that talks to the social SDK (static THIS, on an object kept across scene
-// changes): it initialises the SDK, logs in and out, shares the game's link, and reads the
+// The one component that talks to the social SDK (THIS(), in the engine's registry, on an object
+// kept across scene changes): it initialises the SDK, logs in and out, shares the game's link, and reads the
 // player's first name and picture and the friends' pictures. A successful login is reported to
 // the statistics server and to the social facade (NetworkManager), which the views listen to.
 //
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Handle.h"
 #include "social/FriendData.h"
 #include "social/NetworkEvent.h"
@@ -30,12 +31,14 @@ public:
     static constexpr const char* kObjectName = "FacebookManager";
     static constexpr const char* kPlayerPicture = "social/player";
 
-    static inline FacebookManager* THIS = nullptr;
-    static inline std::string userID;
-    static inline std::string userName;
+    // The component of the run, or nullptr.
+    static FacebookManager* THIS() { return engine::registered<FacebookManager>(); }
+    // The login's values, kept for the whole run in the engine's registry.
+    static std::string& userID();
+    static std::string& userName();
     // The run-time picture of the player (see engine::RuntimePictures); empty when there is none.
-    static inline std::string profilePic;
-    static inline std::vector<std::shared_ptr<FriendData>> Friends;
+    static std::string& profilePic();
+    static std::vector<std::shared_ptr<FriendData>>& Friends();
 
     FacebookManager();
     ~FacebookManager() override;

@@ -1,8 +1,9 @@
 #pragma once
 // The game's social facade: the login state and the social events the views subscribe to. One
-// per process (THIS), on an object kept across scene changes; the logout removes that object and
-// the next scene that holds one supplies the next instance. The events and static values last for
-// the whole process.
+// per run (THIS(), in the engine's registry), on an object kept across scene changes; the logout
+// removes that object and the next scene that holds one supplies the next instance. The events and
+// the login's values belong to the run: they are kept in the registry too, outlive the object and
+// go with the engine.
 
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "social/ILoginManager.h"
 #include "social/LeadboardPlayerData.h"
 #include "social/NetworkEvent.h"
@@ -20,16 +22,17 @@ class NetworkManager : public engine::Component {
 public:
     static constexpr const char* kObjectName = "NetworkManager";
 
-    static inline NetworkEvent OnLoginEvent;
-    static inline NetworkEvent OnLogoutEvent;
-    static inline NetworkEvent OnPlayerPictureLoaded;
-    static inline NetworkEvent OnFriendsOnMapLoaded;
-    static inline NetworkEvent OnLevelLeadboardLoaded;
+    static NetworkEvent& OnLoginEvent();
+    static NetworkEvent& OnLogoutEvent();
+    static NetworkEvent& OnPlayerPictureLoaded();
+    static NetworkEvent& OnFriendsOnMapLoaded();
+    static NetworkEvent& OnLevelLeadboardLoaded();
 
-    static inline NetworkManager* THIS = nullptr;
-    static inline std::shared_ptr<ILoginManager> loginManger;
-    static inline std::optional<std::string> facebookUserID;
-    static inline std::vector<LeadboardPlayerData> leadboardList;
+    // The facade of the run, or nullptr.
+    static NetworkManager* THIS() { return engine::registered<NetworkManager>(); }
+    static std::shared_ptr<ILoginManager>& loginManger();
+    static std::optional<std::string>& facebookUserID();
+    static std::vector<LeadboardPlayerData>& leadboardList();
 
     std::string titleId = "glimmer-pop";
 
@@ -38,10 +41,10 @@ public:
 
     // The game's user id; writing it is the account switch: another player's id than the stored
     // one erases the stored progress first.
-    static std::string UserID() { return userID_.value_or(""); }
+    static std::string UserID();
     static void setUserID(const std::string& value);
-    // Back to no id, as at the start of the process (tests run many sessions in one).
-    static void forgetUserID() { userID_.reset(); }
+    // Back to no id, as at the start of the run (tests run many sessions in one).
+    static void forgetUserID();
 
     void LoginWithFB(const std::string& accessToken);
     void UpdateName(const std::string& userName);
@@ -59,7 +62,6 @@ protected:
     void onDestroy() override;
 
 private:
-    static inline std::optional<std::string> userID_;
     bool isLoggedIn_ = false;
 };
 

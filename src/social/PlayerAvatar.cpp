@@ -9,19 +9,19 @@ namespace social {
 
 void PlayerAvatar::onEnable() {
     if (engine::Image* i = image.get()) i->gameObject().setActive(false);
-    subscription_ = NetworkManager::OnPlayerPictureLoaded.subscribe([this] { ShowPicture(); });
-    if (!FacebookManager::profilePic.empty()) ShowPicture();
+    subscription_ = NetworkManager::OnPlayerPictureLoaded().subscribe([this] { ShowPicture(); });
+    if (!FacebookManager::profilePic().empty()) ShowPicture();
 }
 
 void PlayerAvatar::onDisable() {
-    NetworkManager::OnPlayerPictureLoaded.unsubscribe(subscription_);
+    NetworkManager::OnPlayerPictureLoaded().unsubscribe(subscription_);
     if (engine::Image* i = image.get()) i->gameObject().setActive(false);
 }
 
 void PlayerAvatar::ShowPicture() {
     engine::Image* i = image.get();
     if (!i) return;
-    i->setArt(FacebookManager::profilePic);
+    i->setArt(FacebookManager::profilePic());
     i->gameObject().setActive(true);
 }
 

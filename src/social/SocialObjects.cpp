@@ -1,5 +1,6 @@
 #include "social/SocialObjects.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Snapshot.h"
 #include "engine/World.h"
@@ -13,33 +14,34 @@ namespace social {
 
 void createSocialObjects(engine::World& world) {
     world.createObject(FacebookManager::kObjectName)->addComponent<FacebookManager>();
-    flow::Greetings::setUserNameSource([] { return FacebookManager::userName; });
+    flow::Greetings::setUserNameSource(
+        [] { return engine::Engine::exists() ? FacebookManager::userName() : std::string(); });
     flow::AnimationManager::setSocialActions({
         [] {
-            if (FacebookManager::THIS) FacebookManager::THIS->CallFBLogin();
+            if (FacebookManager::THIS()) FacebookManager::THIS()->CallFBLogin();
         },
         [] {
-            if (FacebookManager::THIS) FacebookManager::THIS->CallFBLogout();
+            if (FacebookManager::THIS()) FacebookManager::THIS()->CallFBLogout();
         },
         [] {
-            if (FacebookManager::THIS) FacebookManager::THIS->Share();
+            if (FacebookManager::THIS()) FacebookManager::THIS()->Share();
         },
     });
 }
 
 void addSocialSnapshotFields(engine::Snapshot& snapshot) {
     snapshot.setField("social", []() -> std::optional<engine::Json> {
-        FacebookManager* fb = FacebookManager::THIS;
+        FacebookManager* fb = FacebookManager::THIS();
         if (!fb) return std::nullopt;
         engine::Json j;
         j["loggedIn"] = fb->sdk().IsLoggedIn();
-        j["facade"] = NetworkManager::THIS ? (NetworkManager::THIS->IsLoggedIn() ? "logged in" : "logged out") : "none";
+        j["facade"] = NetworkManager::THIS() ? (NetworkManager::THIS()->IsLoggedIn() ? "logged in" : "logged out") : "none";
         j["status"] = fb->Status();
-        j["firstName"] = FacebookManager::userName;
-        j["picture"] = !FacebookManager::profilePic.empty();
+        j["firstName"] = FacebookManager::userName();
+        j["picture"] = !FacebookManager::profilePic().empty();
         j["shareWaitingForLogin"] = fb->sharesWaitingForLogin();
         engine::Json friends = engine::Json::array();
-        for (const auto& f : FacebookManager::Friends) {
+        for (const auto& f : FacebookManager::Friends()) {
             engine::Json e;
             e["level"] = f->level;
             e["picture"] = !f->picture.empty();

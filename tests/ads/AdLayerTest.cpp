@@ -15,10 +15,13 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/KeyboardFocus.h"
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
 #include "player/DateText.h"
 #include "services/FirebaseManager.h"
+#include "support/HeadlessScreen.h"
 
 namespace ads {
 namespace {
@@ -137,6 +140,49 @@ TEST_F(AdLayerTest, AnInterstitialClosesOnlyAfterItsDelay) {
     EXPECT_TRUE(rec.take().empty());
 }
 
+// With the keyboard or a pad, Enter on an interstitial must not click the ad once it may be
+// closed: the focus on the card moves to the close button as it appears, and Enter closes.
+TEST(AdScreenFocus, EnterClosesAnInterstitialOnceItsCloseButtonShows) {
+    testsupport::HeadlessScreen screen;
+    ASSERT_TRUE(screen.open());
+    engine::Engine& eng = *screen.engine;
+    engine::KeyboardFocus::setEnabled(true);
+    struct FocusReset {
+        ~FocusReset() { engine::KeyboardFocus::reset(); }
+    } focusReset;
+    HouseAdSdk& sdk = HouseAdSdk::Shared();
+    sdk.setAdServer("");
+    sdk.setTiming({0.5f, 2.0f, 3.0f});
+    sdk.Initialize("test-app");
+    Recorder rec;
+    std::unique_ptr<InterstitialAd> ad = sdk.CreateInterstitial("unit");
+    ad->OnAdClosed.add([&rec] { rec.note("closed"); });
+    ad->LoadAd({});
+    eng.runUntil([] { return false; }, 0.7f);
+    ASSERT_TRUE(ad->IsLoaded());
+    ASSERT_TRUE(ad->Show());
+    auto press = [&eng](const char* key) {
+        eng.input().keyDown(key);
+        eng.frame();
+        eng.input().keyUp(key);
+        eng.frame();
+    };
+    auto focused = [] {
+        const engine::Pressable* p = engine::KeyboardFocus::focused();
+        return p ? p->gameObject().name() : std::string("(none)");
+    };
+    press("return");  // shows the focus: the card is all there is to press
+    EXPECT_EQ(focused(), "AdCard");
+    eng.runUntil([] { return false; }, 2.2f);
+    ASSERT_TRUE(AdScreen::Instance->canClose());
+    EXPECT_EQ(focused(), "AdClose");
+    press("return");
+    eng.runUntil([] { return false; }, 0.1f);
+    EXPECT_EQ(AdScreen::Instance->showingFormat(), "");
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"closed"}));
+    ad->Destroy();
+}
+
 TEST(AdReports, EveryPurposeHasItsFiveActions) {
     using field::BoostType;
     using R = AdsEvents::Report;
@@ -168,10 +214,6 @@ protected:
         services::FirebaseManager::Instance()->rewardIntervalHour = 1;
         counter = eng.world().createObject("Counter")->addComponent<RewardVedioTimeCounter>();
         eng.frame();
-    }
-    void TearDown() override {
-        services::FirebaseManager::Instance()->rewardIntervalHour = 0;
-        player::DateClock::setOffsetSeconds(0);
     }
     void run(float seconds) { eng.runUntil([] { return false; }, seconds); }
 

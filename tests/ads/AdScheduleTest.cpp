@@ -81,7 +81,6 @@ TEST(AdSchedule, ShowsAtTheFirstMatchingChangeThenEveryIntervalPlusOne) {
         EXPECT_EQ(got, c.showsAfterEach) << c.name;
         EXPECT_EQ(ads->intervalConfigTimes, c.interval + 1) << c.name;
     }
-    services::FirebaseManager::Instance()->interstitialIntervalTimes = 0;
     AdSdk::SetInstance(nullptr);
 }
 

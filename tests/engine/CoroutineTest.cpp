@@ -205,6 +205,27 @@ TEST(Coroutine, UntilResumesInTheFirstFrameTheConditionHolds) {
     }
 }
 
+// A resting window keeps looking every frame while a sequence waits for a frame or a fresh
+// condition; a condition unmet for a second waits for something from outside and lets it rest.
+TEST(Coroutine, OnlyAFreshConditionCountsAsAnEveryFrameWait) {
+    Engine eng;
+    auto flag = std::make_shared<bool>(false);
+    Stamp resumed;
+    auto* host = eng.world().createObject("Host")->addComponent<Host>();
+    EXPECT_FALSE(eng.scheduler().hasEveryFrameWaits());
+    (void)host->startCoroutine(stampWhen(flag, &eng, &resumed));
+    EXPECT_TRUE(eng.scheduler().hasEveryFrameWaits());
+    eng.runFrames(30);  // half a second of game time
+    EXPECT_TRUE(eng.scheduler().hasEveryFrameWaits());
+    eng.runFrames(31);
+    EXPECT_FALSE(eng.scheduler().hasEveryFrameWaits()) << "unmet for a second";
+    *flag = true;
+    eng.runFrames(1);
+    EXPECT_EQ(resumed.frame, eng.frameCount()) << "still looked at every frame";
+    (void)host->startCoroutine([]() -> Task { co_await nextFrame(); }());
+    EXPECT_TRUE(eng.scheduler().hasEveryFrameWaits());
+}
+
 Task childSteps(int n, Engine* eng, std::vector<std::string>* log, int* destroyed) {
     FrameGuard guard{destroyed};
     for (int i = 0; i < n; ++i) {

@@ -25,6 +25,7 @@
 #include "field/FieldSnapshot.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/LevelSession.h"
 #include "field/ShotFixture.h"
 #include "field/Square.h"
@@ -141,7 +142,7 @@ protected:
         }
         result.compared = true;
         for (GridCell n : rules::openCellsAtStop(before, goal, aimedAt)) open.push_back(n);
-        const FieldPoint stop = stopFrame.toGrid(mainscript::lastBall);
+        const FieldPoint stop = stopFrame.toGrid({liveSession()->lastBall.x, liveSession()->lastBall.y, 0});
         const GridCell seat{fired->square->row, fired->square->col};
         EXPECT_TRUE(marked.empty()) << marked.size() << " cells hold a ball that is not seated in them";
         FieldGrid seating = before;
@@ -150,7 +151,7 @@ protected:
         EXPECT_EQ(rules::seatCell(seating, stop, open, stopFrame.turnDegrees()), seat)
             << "stopped at " << stop.x << "," << stop.y << " on a field turned " << stopFrame.turnDegrees();
 
-        const int scoreBefore = mainscript::Score;
+        const int scoreBefore = mainscript::Score();
         const int goalBefore = LevelData::GetTargetCount();
         result.predicted = rules::lookAhead(before, seat, shotBall, goal, colourBoost);
         settle();
@@ -162,7 +163,7 @@ protected:
         EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, result.predicted.goalCount);
         // Falling balls score only in a catcher; without them the points are the removals'.
         if (result.predicted.falling.empty()) {
-            EXPECT_EQ(mainscript::Score - scoreBefore, result.predicted.score);
+            EXPECT_EQ(mainscript::Score() - scoreBefore, result.predicted.score);
         }
     }
 
@@ -228,7 +229,7 @@ TEST_F(FieldRulesCrossCheck, ASessionBegunFromTheLevelIsTheLiveLevel) {
         EXPECT_EQ(session.goal.total, LevelData::GetTotalTargetCount());
         EXPECT_EQ(session.movesLeft, LevelData::LimitAmount());
         EXPECT_EQ(session.palette, LevelData::colorsDict());
-        EXPECT_EQ(session.score, mainscript::Score);
+        EXPECT_EQ(session.score, mainscript::Score());
         EXPECT_EQ(session.stars, mainscript::Instance->stars);
     }
 }

@@ -318,19 +318,19 @@ TEST_F(GoalDisplayScene, RescueLevelCountsFromZeroAndIsWonOnlyWithAllPetsAndOneS
 
     std::vector<Ball*> left = pets();
     ASSERT_EQ(left.size(), 5u);
-    mainscript::Score = 0;
+    mainscript::setScore(0);
     for (std::size_t i = 0; i < left.size(); ++i) {
         left[i]->destroy();
         engine_.runFrames(45);
-        mainscript::Score = 0;  // no star yet
+        mainscript::setScore(0);  // no star yet
         EXPECT_EQ(target->text(), std::to_string(i + 1) + "/5");
         EXPECT_EQ(flow::GameEvent::GameStatus(), GameState::Playing) << "won after rescue " << i + 1 << " below star1";
     }
     EXPECT_EQ(LevelData::GetTargetCount(), 5);
-    mainscript::Score = 499;
+    mainscript::setScore(499);
     engine_.runFrames(5);
     EXPECT_EQ(flow::GameEvent::GameStatus(), GameState::Playing);
-    mainscript::Score = 500;
+    mainscript::setScore(500);
     engine_.runFrames(2);
     EXPECT_EQ(flow::GameEvent::GameStatus(), GameState::WinProccess);
 }
@@ -340,7 +340,7 @@ TEST_F(GoalDisplayScene, FourRescuesWithEnoughPointsDoNotWin) {
     std::vector<Ball*> left = pets();
     ASSERT_EQ(left.size(), 5u);
     for (std::size_t i = 0; i < 4; ++i) left[i]->destroy();
-    mainscript::Score = 2000;
+    mainscript::setScore(2000);
     engine_.runFrames(60);
     EXPECT_EQ(counter("Target")->text(), "4/5");
     EXPECT_EQ(flow::GameEvent::GameStatus(), GameState::Playing);
@@ -405,7 +405,7 @@ TEST_F(GoalDisplayScene, EveryGoalKindShowsItsIconAndCountWithoutAnErrorBox) {
         EXPECT_EQ(counter("Target")->text(), c.count) << c.level;
         EXPECT_FALSE(findCounter("Target")->getComponent<Counter>()->dispMsg) << c.level;
         EXPECT_EQ(counter("Level")->text(), std::to_string(c.level));
-        EXPECT_EQ(counter("Score")->text(), std::to_string(mainscript::Score));
+        EXPECT_EQ(counter("Score")->text(), std::to_string(mainscript::Score()));
         // The fly-off point follows the icon: upper right of the view.
         GameObject* marker = world().find(TargetIcon::kMarkerName);
         ASSERT_NE(marker, nullptr);
@@ -510,7 +510,7 @@ TEST_F(GoalDisplayScene, ControllerFillsTheBarWithTheScore) {
     engine::Slider* slider = bar->slider.get();
     ASSERT_NE(slider, nullptr);
     for (const auto& [score, value] : std::vector<std::pair<int, float>>{{0, 0}, {700, 0.5f}, {1400, 1}, {5000, 1}}) {
-        mainscript::Score = score;
+        mainscript::setScore(score);
         engine_.runFrames(1);
         EXPECT_NEAR(slider->value(), value * bar->maxWidth, 1e-4f) << score;
     }

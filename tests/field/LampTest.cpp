@@ -234,7 +234,6 @@ TEST_F(LampTest, UseIsReportedWithTheLampsColourAndTheOpenLevel) {
     tap("LampTriple");
     tap("LampTriple");  // empty now: not reported again
     engine::Log::removeSink(sink);
-    services::GameConfig::setRunServices({});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("send statistic url http://127.0.0.1:9/glimmerpop?action=click_yellow_super_ball&"))
         << lines[0];

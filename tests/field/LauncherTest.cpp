@@ -20,6 +20,7 @@
 #include "field/LevelData.h"
 #include "field/Square.h"
 #include "field/creatorBall.h"
+#include "field/LevelSessionHolder.h"
 #include "field/mainscript.h"
 #include "flow/GameEvent.h"
 #include "field/FieldFixture.h"
@@ -50,10 +51,6 @@ int openMiddle(int r, int c) { return c >= 3 && c <= 7 ? 0 : fullRows(r, c); }
 
 class LauncherTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        mainscript::StopControl = false;
-    }
-
     void play(const std::string& text) {
         testing::openLevelText(engine_, text);
         ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
@@ -87,7 +84,7 @@ TEST_F(LauncherTest, CatapultHoldsAReadyBallOfAColourInPlayAndTheNextBallWaits) 
     EXPECT_EQ(mainscript::Instance->lauchingBall.get(), ready);
     EXPECT_NEAR(engine::distance(ready->gameObject().position(), catapult->gameObject().position()), 0.0f, 1e-3f);
     bool present = false;
-    for (const auto& entry : mainscript::colorsDict) present = present || entry.second == ready->color();
+    for (const auto& entry : mainscript::colorsDict()) present = present || entry.second == ready->color();
     EXPECT_TRUE(present);
     ASSERT_NE(cell("boxSecond")->Busy(), nullptr);
     EXPECT_NE(cell("boxSecond")->Busy(), ready);
@@ -96,8 +93,10 @@ TEST_F(LauncherTest, CatapultHoldsAReadyBallOfAColourInPlayAndTheNextBallWaits) 
 }
 
 TEST_F(LauncherTest, LauncherBallsOfANewLevelTakeOnlyItsColoursWhateverTheLastLevelLeft) {
-    // The last level ended with only orange in play.
-    mainscript::colorsDict = {{0, ItemColor::ORANGE}};
+    // The last level ends with orange in play.
+    play(level(30, 4, [](int r, int c) { return r == 0 && c == 0 ? 9 : 6; }));
+    const auto& last = mainscript::colorsDict();
+    ASSERT_TRUE(std::any_of(last.begin(), last.end(), [](const auto& e) { return e.second == ItemColor::ORANGE; }));
     play(level(30, 4, fullRows));  // blue, green and red
     for (const char* name : {"boxCatapult", "boxSecond"}) {
         Ball* b = cell(name)->Busy();
@@ -127,7 +126,7 @@ TEST_F(LauncherTest, BallWhoseColourLeftTheFieldTakesOneInPlay) {
     auto* recolour = ready->getComponent<ColorManager>();
     ASSERT_NE(recolour, nullptr);
     auto inPlay = [](ItemColor c) {
-        for (const auto& entry : mainscript::colorsDict)
+        for (const auto& entry : mainscript::colorsDict())
             if (entry.second == c) return true;
         return false;
     };
@@ -151,7 +150,7 @@ TEST_F(LauncherTest, ParentlessBallFallenOffTheScreenIsRemoved) {
         bool parent;
         bool removed;
     };
-    const int scoreBefore = mainscript::Score;
+    const int scoreBefore = mainscript::Score();
     for (const Case c : {Case{-16.0f, false, true}, Case{-20.0f, false, true}, Case{-15.9f, false, false},
                          Case{-17.0f, true, false}}) {
         Ball* b = mainscript::Instance->createFirstBall({0, 0, 0});
@@ -166,7 +165,7 @@ TEST_F(LauncherTest, ParentlessBallFallenOffTheScreenIsRemoved) {
         if (h && !h->isDestroyed()) engine_.world().destroy(h.get());
         engine_.runFrames(1);
     }
-    EXPECT_EQ(mainscript::Score, scoreBefore);
+    EXPECT_EQ(mainscript::Score(), scoreBefore);
 }
 
 TEST_F(LauncherTest, BallsFallingOntoTheLauncherLeaveItsBallsInTheirCells) {
@@ -213,13 +212,13 @@ TEST_F(LauncherTest, SwapExchangesTheCatapultAndTheNextBall) {
     Ball* next = cell("boxSecond")->Busy();
     ASSERT_TRUE(current && next);
     mainscript::Instance->ChangeBoost();
-    EXPECT_TRUE(Square::waitForAnim);
+    EXPECT_TRUE(Square::waitForAnim());
     // A second press while the balls move is refused.
     mainscript::Instance->ChangeBoost();
     EXPECT_EQ(cell("boxCatapult")->Busy(), next);
     EXPECT_EQ(cell("boxSecond")->Busy(), current);
     engine_.runFrames(40);
-    EXPECT_FALSE(Square::waitForAnim);
+    EXPECT_FALSE(Square::waitForAnim());
     EXPECT_FALSE(mainscript::Instance->isAnimStarted);
     EXPECT_TRUE(next->newBall);
     EXPECT_EQ(mainscript::Instance->lauchingBall.get(), next);
@@ -368,7 +367,7 @@ TEST_F(LauncherTest, NoLineBelowTheFireLineOrWhileControlIsStopped) {
     EXPECT_FALSE(DrawLine::Instance->shown(0));
     engine_.input().pointerUp();
     engine_.runFrames(2);
-    mainscript::StopControl = true;
+    mainscript::setStopControl(true);
     holdAt({1.0f, 0.0f});
     EXPECT_FALSE(DrawLine::Instance->shown(0));
 }

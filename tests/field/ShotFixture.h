@@ -31,7 +31,6 @@ inline engine::EngineConfig shotConfig() {
 class ShotFixture : public ::testing::Test {
 protected:
     void TearDown() override {
-        mainscript::StopControl = false;
         Ball::OnDestroy.removeListener(listener_);
     }
 

@@ -93,7 +93,7 @@ TEST_F(ShotTest, RedLandingByTwoRedsRemovesThreeOneStepApartWithRisingScores) {
     fired->getComponent<ColorManager>()->SetColor(ItemColor::RED);
     const engine::Handle<Ball> firedH(fired), leftH(left), rightH(right);
     const Vec2 between = (left->gameObject().position().xy() + right->gameObject().position().xy()) * 0.5f;
-    const int before = mainscript::Score;
+    const int before = mainscript::Score();
     recordRemovals();
     bool firedFirst = false;
     const int probe = Ball::OnDestroy.addListener(
@@ -109,7 +109,7 @@ TEST_F(ShotTest, RedLandingByTwoRedsRemovesThreeOneStepApartWithRisingScores) {
     for (const Removal& r : removals_) EXPECT_EQ(r.color, ItemColor::RED);
     EXPECT_EQ(removals_[1].step - removals_[0].step, 1);
     EXPECT_EQ(removals_[2].step - removals_[1].step, 1);
-    EXPECT_EQ(mainscript::Score - before, 20 + 30 + 40);
+    EXPECT_EQ(mainscript::Score() - before, 20 + 30 + 40);
     EXPECT_FALSE(leftH);
     EXPECT_FALSE(rightH);
     EXPECT_EQ(mainscript::Instance->ComboCount(), 1);  // one group found, one combo step
@@ -167,12 +167,12 @@ TEST_F(ShotTest, RedLandingByOneRedRemovesNothingAndResetsTheCombo) {
     Ball* fired = catapultBall();
     fired->getComponent<ColorManager>()->SetColor(ItemColor::RED);
     mainscript::Instance->setComboCount(3);
-    const int before = mainscript::Score;
+    const int before = mainscript::Score();
     recordRemovals();
     shoot(red->gameObject().position().xy() - Vec2{0, 0.6f});
     settle();
     EXPECT_TRUE(removals_.empty());
-    EXPECT_EQ(mainscript::Score, before);
+    EXPECT_EQ(mainscript::Score(), before);
     EXPECT_EQ(mainscript::Instance->ComboCount(), 0);
     ASSERT_TRUE(engine::Handle<Ball>(fired));
     EXPECT_EQ(fired->gameObject().layer(), Ball::kBallLayer);
@@ -224,7 +224,7 @@ TEST_F(ShotTest, FallingBallScoresInACatcherAndVanishesWithoutScoreWhenItMisses)
         Ball* b = ballAt(c.row, c.col);
         ASSERT_NE(b, nullptr);
         const engine::Handle<Ball> h(b);
-        const int before = mainscript::Score;
+        const int before = mainscript::Score();
         b->StartFall();
         b->gameObject().setPosition({c.x, -4.0f, 0});
         b->getComponent<engine::Rigidbody>()->setVelocity({0, 0});
@@ -233,7 +233,7 @@ TEST_F(ShotTest, FallingBallScoresInACatcherAndVanishesWithoutScoreWhenItMisses)
             if (h) lowest = std::min(lowest, h->gameObject().position().y);
             return !h;
         }, 5));
-        EXPECT_EQ(mainscript::Score - before, c.caught ? 10 : 0) << c.x;
+        EXPECT_EQ(mainscript::Score() - before, c.caught ? 10 : 0) << c.x;
         if (c.caught) EXPECT_GT(lowest, -7.0f);
         else EXPECT_LE(lowest, -15.5f);
     }
@@ -300,14 +300,14 @@ TEST_F(ShotTest, UnbreakableSurvivesUnlessForcedAndASecondRemovalChangesNothing)
     EXPECT_TRUE(ran);
     EXPECT_FALSE(steel->Destroyed());
 
-    const int before = mainscript::Score;
+    const int before = mainscript::Score();
     steel->destroy(true);
     bool secondRan = false;
     steel->destroy(true, nullptr, [&] { secondRan = true; });
     EXPECT_FALSE(secondRan);
     engine_.runFrames(2);
     EXPECT_FALSE(steelH);
-    EXPECT_EQ(mainscript::Score - before, 10);
+    EXPECT_EQ(mainscript::Score() - before, 10);
 }
 
 TEST_F(ShotTest, RescuedPetFliesToTheGoalIconAndCountsOnce) {
@@ -317,14 +317,14 @@ TEST_F(ShotTest, RescuedPetFliesToTheGoalIconAndCountsOnce) {
     ASSERT_TRUE(pet->isTarget);
     const engine::Handle<Ball> h(pet);
     const int count = LevelData::GetTargetCount();
-    const int score = mainscript::Score;
+    const int score = mainscript::Score();
     pet->destroy();
     pet->destroy();
     engine_.runFrames(3);
     ASSERT_TRUE(h);  // still on its way
     EXPECT_TRUE(engine_.runUntil([&] { return !h; }, 1.0f));
     EXPECT_EQ(LevelData::GetTargetCount(), count + 1);
-    EXPECT_EQ(mainscript::Score, score);
+    EXPECT_EQ(mainscript::Score(), score);
 }
 
 }  // namespace
@@ -354,7 +354,7 @@ namespace {
 TEST_F(ShotTest, TopFieldLeftWithNoBallIsWonEvenWhenSomeBallsLeftNoStar) {
     play("MODE 0\nSIZE 11/70\nLIMIT 0/30\nSTARS 10/20/30\n" + testing::gridRows(1, [](int, int c) { return c < 9 ? kBlue : 0; }));
     ASSERT_EQ(LevelData::GetTargetCount(), 2);  // the two empty cells of the top row
-    mainscript::Score = 50;
+    mainscript::setScore(50);
     // The whole row goes at once without its stars (as when a flood and a fall take everything).
     for (int c = 0; c < 9; ++c) engine_.world().destroy(&ballAt(0, c)->gameObject());
     ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::WinProccess; }, 5));

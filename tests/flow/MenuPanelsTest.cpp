@@ -17,6 +17,7 @@
 #include "engine/UiRect.h"
 #include "engine/World.h"
 #include "field/Ball.h"
+#include "field/LevelSessionHolder.h"
 #include "field/mainscript.h"
 #include "flow/AnimationManager.h"
 #include "flow/GameEvent.h"
@@ -45,6 +46,7 @@ protected:
         eng_.prefs().setInt("OpenLevel", 7);
         w.createObject("GameEvent")->addComponent<GameEvent>();
         w.createObject("InitScript")->addComponent<player::InitScript>();
+        if (scene == content::MenuScene::Game) w.createObject("LevelSession")->addComponent<field::LevelSessionHolder>();
         content::buildMenus(w, engine::Canvas::create(w)->gameObject(), scene);
         eng_.frame();
     }
@@ -95,13 +97,12 @@ TEST_F(MenuPanelsTest, WinMenuCountsTheScoreInStepsOf500AndShowsTheEarnedStarsOn
 
 TEST_F(MenuPanelsTest, TheWinMenuTakesTheControllersScoreAtTheEndOfItsOpening) {
     build(content::MenuScene::Game);
-    field::mainscript::Score = 1234;
+    field::mainscript::setScore(1234);
     GameEvent::setGameStatus(GameState::WinMenu);
     auto* complete = MenuManager::Instance()->MenuWin->getComponent<MenuComplete>();
     eng_.runUntil([] { return false; }, 1.0f);
     EXPECT_EQ(complete->score->text(), "1234");
     EXPECT_EQ(shownStars(complete->stars), 0) << "no controller: no stars";
-    field::mainscript::Score = 0;
 }
 
 TEST_F(MenuPanelsTest, LevelStartPopupShowsTheStoredBestStarsOfTheChosenLevel) {

@@ -123,10 +123,10 @@ TEST_F(MenuScreensTest, GamePanels) {
     shoot(m.MenuPause.get(), "pause");
     shoot(m.PreFailedBanner.get(), "continue");
     shoot(m.MenuFailed.get(), "failed");
-    field::mainscript::Score = 1234;
+    field::mainscript::setScore(1234);
     if (field::mainscript::Instance) field::mainscript::Instance->stars = 2;
     shoot(m.MenuWin.get(), "win", 1.3f);
-    field::mainscript::Score = 0;
+    field::mainscript::setScore(0);
     m.PreWinBanner->getComponent<PreWinBanner>()->showSeconds = 10;
     shoot(m.PreWinBanner.get(), "pre-win");
     m.MenuPurchased->getComponent<PurchasedMenu>()->SetIconSprite(2);

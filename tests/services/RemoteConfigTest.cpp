@@ -38,7 +38,6 @@ FirebaseManager* fetchFrom(engine::Engine& eng, std::optional<std::string> addre
     auto* f = eng.world().createObject("FirebaseManager")->addComponent<FirebaseManager>();
     f->IsDebugMode = debug;
     EXPECT_TRUE(testsupport::runFramesUntil(eng, [f] { return f->fetchCompleted(); }, 10));
-    GameConfig::setRunServices({});
     return f;
 }
 
@@ -136,6 +135,7 @@ TEST_F(RemoteConfigTest, ValuesOutliveTheFetchUntilTheRunEnds) {
         EXPECT_EQ(held().prop, 9);
     }
     // A new run starts from the defaults.
+    engine::Engine next;
     EXPECT_EQ(held(), (Values{0, 0, 6, 12}));
 }
 

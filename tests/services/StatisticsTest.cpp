@@ -61,7 +61,6 @@ TEST(StatisticsTest, AddressHasItsParametersInOrder) {
     EXPECT_EQ(noExtras, expected);
     EXPECT_EQ(s->AppendParamToUrl("gold_env", "add_life", {"3", "a b"}), expected + "&ex1=3&ex2=a+b");
     EXPECT_EQ(StatisticsManager::withoutDeviceId(noExtras).find(mid), std::string::npos);
-    GameConfig::setRunServices({});
 }
 
 TEST(StatisticsTest, DeviceFactsOnTheDesktop) {
@@ -100,7 +99,6 @@ protected:
     }
     void TearDown() override {
         server_.reset();
-        GameConfig::setRunServices({});
         std::filesystem::remove_all(dir_);
     }
 
@@ -114,10 +112,10 @@ protected:
 
     // One run of the game's service objects: start, a few frames, then quit.
     void run(const ServicesConfig& c, const std::function<void(engine::Engine&)>& during = {}) {
-        GameConfig::setRunServices(c);
         engine::EngineConfig config;
         config.dataDir = dir_ / "data";
         engine::Engine eng(config);
+        GameConfig::setRunServices(c);
         createServiceObjects(eng.world());
         auto idle = [] { return HttpClient::RequestsInFlight() == 0; };
         eng.frame();

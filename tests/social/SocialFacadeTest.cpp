@@ -69,7 +69,6 @@ protected:
     }
     void TearDown() override {
         eng_.reset();
-        social::FacebookManager::Friends.clear();
         fs::remove_all(dir_);
     }
     void frames(int n) {
@@ -113,19 +112,19 @@ TEST_F(SocialFacadeTest, EveryWriteOfTheLoginStateRaisesItsEvent) {
     int in = 0, out = 0;
     social::NetworkEvent::Id a = 0;
     // A subscriber that leaves during the raise: the raise still reaches the one after it.
-    a = social::NetworkManager::OnLoginEvent.subscribe([&] {
+    a = social::NetworkManager::OnLoginEvent().subscribe([&] {
         ++in;
-        social::NetworkManager::OnLoginEvent.unsubscribe(a);
+        social::NetworkManager::OnLoginEvent().unsubscribe(a);
     });
-    const auto b = social::NetworkManager::OnLoginEvent.subscribe([&] { ++in; });
-    const auto c = social::NetworkManager::OnLogoutEvent.subscribe([&] { ++out; });
+    const auto b = social::NetworkManager::OnLoginEvent().subscribe([&] { ++in; });
+    const auto c = social::NetworkManager::OnLogoutEvent().subscribe([&] { ++out; });
     facade.setIsLoggedIn(true);
     facade.setIsLoggedIn(true);
     facade.setIsLoggedIn(false);
     EXPECT_EQ(in, 3);
     EXPECT_EQ(out, 1);
-    social::NetworkManager::OnLoginEvent.unsubscribe(b);
-    social::NetworkManager::OnLogoutEvent.unsubscribe(c);
+    social::NetworkManager::OnLoginEvent().unsubscribe(b);
+    social::NetworkManager::OnLogoutEvent().unsubscribe(c);
 }
 
 TEST_F(SocialFacadeTest, TheAccountSwitchErasesOnlyForAnotherKnownPlayer) {
