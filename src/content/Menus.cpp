@@ -735,7 +735,7 @@ void addMenuSnapshotFields(engine::Snapshot& snapshot) {
                 b["gemShopReason"] = flow::buyCoinShopTypeName(m->shopType);
         // The launcher ball is a colour ball.
         bool colorBall = false;
-        if (field::mainscript* ms = field::mainscript::Instance; ms && ms->boxCatapult)
+        if (field::mainscript* ms = field::mainscript::Instance(); ms && ms->boxCatapult)
             if (const auto* cell = ms->boxCatapult->getComponent<field::Square>(); cell && cell->Busy())
                 colorBall = cell->Busy()->colorBoost;
         b["colorBall"] = colorBall;

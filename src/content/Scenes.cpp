@@ -18,7 +18,7 @@ namespace {
 // in play (the field's controller).
 void wireLayers() {
     util::LevelInPlay::setSource([]() -> std::optional<int> {
-        if (const field::mainscript* ms = field::mainscript::Instance) return ms->currentLevel;
+        if (const field::mainscript* ms = field::mainscript::Instance()) return ms->currentLevel;
         return std::nullopt;
     });
 }

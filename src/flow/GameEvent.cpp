@@ -145,7 +145,7 @@ void GameEvent::onDisable() {
 
 void GameEvent::StoreWin() {
     prefs().setInt("Won", 1);
-    if (field::mainscript* ms = field::mainscript::Instance) {
+    if (field::mainscript* ms = field::mainscript::Instance()) {
         // The controller counts its stars after its goal check in the same frame: take them from
         // the score as it stands, so a threshold crossed by the winning shot is not missed.
         const int earned = field::mainscript::starsFor(field::mainscript::Score(), ms->stars, field::LevelData::Settings().stars.star1,
@@ -210,7 +210,7 @@ void GameEvent::setStatus(GameState s) {
                 break;
             case GameState::Tutorial:
                 gameStatus = GameState::Playing;
-                if (field::mainscript::Instance && Tutorial::levelHasPages(field::mainscript::Instance->currentLevel))
+                if (field::mainscript::Instance() && Tutorial::levelHasPages(field::mainscript::Instance()->currentLevel))
                     ShowTutorial();
                 s = GameState::Playing;
                 break;
@@ -279,7 +279,7 @@ engine::Task GameEvent::WinSequence() {
 
     // 4.-6. Every move left throws one launcher ball off the screen.
     for (;;) {
-        field::mainscript* ms = field::mainscript::Instance;
+        field::mainscript* ms = field::mainscript::Instance();
         engine::GameObject* catapult = ms ? ms->boxCatapult.get() : nullptr;
         field::Square* cell = catapult ? catapult->getComponent<field::Square>() : nullptr;
         if (cell && cell->Busy()) {

@@ -104,7 +104,7 @@ int LevelsMap::GetLastestReachedLevel() {
             if (!m->IsLocked) highest = std::max(highest, m->Number);
         return highest;
     }
-    return field::mainscript::Instance ? field::mainscript::Instance->currentLevel : 0;
+    return field::mainscript::Instance() ? field::mainscript::Instance()->currentLevel : 0;
 }
 
 bool LevelsMap::IsLevelLocked(int level) { return level >= 2 && progress().LoadLevelStarsCount(level - 1) == 0; }

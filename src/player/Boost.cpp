@@ -20,7 +20,7 @@ using field::BoostType;
 namespace {
 
 field::Ball* launcherBall() {
-    field::mainscript* ms = field::mainscript::Instance;
+    field::mainscript* ms = field::mainscript::Instance();
     if (!ms || !ms->boxCatapult) return nullptr;
     const field::Square* catapult = ms->boxCatapult->getComponent<field::Square>();
     return catapult ? catapult->Busy() : nullptr;
@@ -49,7 +49,7 @@ bool Boost::checked() const {
 void Boost::OnClickBoost() { SetBoost(boostType); }
 
 bool Boost::fieldAllowsBoost() {
-    if (!field::mainscript::Instance) return true;
+    if (!field::mainscript::Instance()) return true;
     const util::GameState s = flow::GameEvent::GameStatus();
     if (s != util::GameState::Playing && s != util::GameState::PlayMenu) return false;
     const field::Ball* ball = launcherBall();
@@ -100,7 +100,7 @@ void Boost::SpendBoost(BoostType type) {
             break;
         case BoostType::AimBoost:
             BoostVariables::current().AimBoost = true;
-            if (field::mainscript* ms = field::mainscript::Instance; ms && ms->boxCatapult)
+            if (field::mainscript* ms = field::mainscript::Instance(); ms && ms->boxCatapult)
                 if (auto* catapult = ms->boxCatapult->getComponent<field::Square>()) catapult->CheckAimBoost();
             break;
         default: break;

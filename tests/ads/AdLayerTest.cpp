@@ -174,11 +174,11 @@ TEST(AdScreenFocus, EnterClosesAnInterstitialOnceItsCloseButtonShows) {
     press("return");  // shows the focus: the card is all there is to press
     EXPECT_EQ(focused(), "AdCard");
     eng.runUntil([] { return false; }, 2.2f);
-    ASSERT_TRUE(AdScreen::Instance->canClose());
+    ASSERT_TRUE(AdScreen::Instance()->canClose());
     EXPECT_EQ(focused(), "AdClose");
     press("return");
     eng.runUntil([] { return false; }, 0.1f);
-    EXPECT_EQ(AdScreen::Instance->showingFormat(), "");
+    EXPECT_EQ(AdScreen::Instance()->showingFormat(), "");
     EXPECT_EQ(rec.take(), (std::vector<std::string>{"closed"}));
     ad->Destroy();
 }

@@ -120,7 +120,7 @@ TEST_F(PowerupTest, FiredWaterFloodsTheRowAboveWithItsUnbreakableBalls) {
     }));
     Ball* below = ballAt(2, 5);
     ASSERT_NE(below, nullptr);
-    mainscript::Instance->SetPower(Powerups::WATER);
+    mainscript::Instance()->SetPower(Powerups::WATER);
     ASSERT_EQ(catapultBall()->powerUp, Powerups::WATER);
     shoot(below->gameObject().position().xy() - Vec2{0, 0.2f});
     settle();
@@ -161,7 +161,7 @@ TEST_F(PowerupTest, PlainBallSetsOffBothPowerUpBallsBesideIt) {
     Ball* plain = ballAt(2, 5);
     Ball* left = ballAt(2, 4);
     Ball* right = ballAt(2, 6);
-    mainscript::Instance->connectNearBallsGlobal();
+    mainscript::Instance()->connectNearBallsGlobal();
     int callbacks = 0;
     plain->ExecutPowerupsAround([&callbacks] { ++callbacks; });
     EXPECT_TRUE(left->executed);
@@ -171,7 +171,7 @@ TEST_F(PowerupTest, PlainBallSetsOffBothPowerUpBallsBesideIt) {
 
 TEST_F(PowerupTest, TripleShotCostsOneMoveAndLandsThreeBalls) {
     play(level(4, mixed));
-    mainscript::Instance->SetPower(Powerups::TRIPLE);
+    mainscript::Instance()->SetPower(Powerups::TRIPLE);
     const float moves = LevelData::LimitAmount();
     int launches = 0;
     const int counter = Ball::OnThrew.addListener([&launches] { ++launches; });

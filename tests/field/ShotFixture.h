@@ -38,7 +38,7 @@ protected:
         openLevelText(engine_, text);
         ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
         engine_.runFrames(40);
-        ASSERT_NE(mainscript::Instance, nullptr);
+        ASSERT_NE(mainscript::Instance(), nullptr);
         ASSERT_NE(catapultBall(), nullptr);
     }
 
@@ -66,7 +66,7 @@ protected:
         while (engine_.physicsStepCount() == steps) engine_.frame();
     }
     void settle() {
-        ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing && !mainscript::Instance->newBall; }, 10));
+        ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing && !mainscript::Instance()->newBall; }, 10));
     }
     // Records, for every ball whose removal begins, the physics step and the colour.
     struct Removal {

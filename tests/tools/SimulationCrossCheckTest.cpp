@@ -54,7 +54,6 @@ public:
         playing_ = engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 30);
         if (playing_) settle();
     }
-    ~LiveLevel() { field::LevelData::ResetToInitialValues(); }
 
     bool playing() const { return playing_; }
     engine::Engine& engine() { return engine_; }
@@ -65,8 +64,8 @@ public:
         return sq ? sq->Busy() : nullptr;
     }
     static FieldBall asFieldBall(const field::Ball& b) { return FieldBall::ofKind(*b.ItemKind, field::FieldSnapshot::codeOf(b)); }
-    field::FieldGrid grid() { return field::FieldSnapshot::grid(engine_.world(), *field::creatorBall::Instance); }
-    field::GridFrame frame() { return field::FieldSnapshot::frame(*field::creatorBall::Instance); }
+    field::FieldGrid grid() { return field::FieldSnapshot::grid(engine_.world(), *field::creatorBall::Instance()); }
+    field::GridFrame frame() { return field::FieldSnapshot::frame(*field::creatorBall::Instance()); }
 
     // The simulation put where the live field stands.
     void placeInto(field::LevelSimulation& sim) {
@@ -149,7 +148,7 @@ TEST(SimulationCrossCheck, TheSimulatedFieldIsTheOneTheSceneLaysOut) {
         const engine::Vec2 launcher = live.engine().world().find("boxCatapult")->position().xy();
         EXPECT_EQ(sim.layout().launcher.x, launcher.x);
         EXPECT_EQ(sim.layout().launcher.y, launcher.y);
-        EXPECT_EQ(sim.layout().lowerLine, field::mainscript::Instance->lowerLineAngle);
+        EXPECT_EQ(sim.layout().lowerLine, field::mainscript::Instance()->lowerLineAngle);
 
         const std::optional<field::aim::AimScene> liveScene =
             AutoPlayer::aimScene(live.engine().world(), live.launcherBall("boxCatapult")->gameObject());
@@ -223,7 +222,7 @@ TEST(SimulationCrossCheck, AChosenShotDoesInTheSimulationWhatItDoesInTheGame) {
             live.placeInto(sim);
             const std::optional<SimulatedPlayer::Choice> choice = SimulatedPlayer(sim).bestAim(SimGoal::Win);
             if (!choice) break;
-            const int scoreBefore = field::mainscript::Score, goalBefore = field::LevelData::GetTargetCount();
+            const int scoreBefore = field::mainscript::Score(), goalBefore = field::LevelData::GetTargetCount();
             const int simScoreBefore = sim.score(), simGoalBefore = sim.goal().count;
             const field::SimulatedShot simulated = sim.shoot(choice->pointer);
             live.shoot(choice->pointer);
@@ -231,7 +230,7 @@ TEST(SimulationCrossCheck, AChosenShotDoesInTheSimulationWhatItDoesInTheGame) {
             const bool sameField = field::testing::pictureOf(live.grid()) == field::testing::pictureOf(sim.grid());
             const bool sameGoal = field::LevelData::GetTargetCount() - goalBefore == sim.goal().count - simGoalBefore;
             const bool sameScore = !simulated.outcome.falling.empty() ||
-                                   field::mainscript::Score - scoreBefore == sim.score() - simScoreBefore;
+                                   field::mainscript::Score() - scoreBefore == sim.score() - simScoreBefore;
             if (sameField && sameGoal && sameScore) {
                 ++same;
             } else {
@@ -239,7 +238,7 @@ TEST(SimulationCrossCheck, AChosenShotDoesInTheSimulationWhatItDoesInTheGame) {
                     const auto lp = field::testing::pictureOf(live.grid()), sp = field::testing::pictureOf(sim.grid());
                     std::printf("level %d shot %d seat %d,%d falling %zu score live %d sim %d (caught %d)\n", level, shot + 1,
                                 simulated.seat ? simulated.seat->row : -1, simulated.seat ? simulated.seat->col : -1,
-                                simulated.outcome.falling.size(), field::mainscript::Score - scoreBefore, sim.score() - simScoreBefore,
+                                simulated.outcome.falling.size(), field::mainscript::Score() - scoreBefore, sim.score() - simScoreBefore,
                                 simulated.caughtScore);
                     for (std::size_t i = 0; i < std::max(lp.size(), sp.size()); ++i)
                         std::printf("  %-40s | %s\n", i < lp.size() ? lp[i].c_str() : "", i < sp.size() ? sp[i].c_str() : "");

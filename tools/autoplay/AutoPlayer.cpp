@@ -229,7 +229,7 @@ std::optional<field::aim::AimScene> AutoPlayer::aimScene(engine::World& world, c
 
 std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Goal goal) {
     engine::World& world = engine_.world();
-    field::mainscript* ms = field::mainscript::Instance;
+    field::mainscript* ms = field::mainscript::Instance();
     Square* catapult = squareOf(world, "boxCatapult");
     Square* source = catapultBall ? catapult : squareOf(world, "boxSecond");
     Ball* shot = source ? source->Busy() : nullptr;
@@ -308,7 +308,7 @@ bool AutoPlayer::waitUntilReady() {
         if (isWon(state()) || isLost(state())) return false;
         step();
         if (engine_.unscaledTime() > giveUp) {
-            field::mainscript* ms = field::mainscript::Instance;
+            field::mainscript* ms = field::mainscript::Instance();
             stuck_ = std::string(flow::gameStateName(state())) + " for " + std::to_string(static_cast<int>(kReadyTimeout)) +
                      " s; ball in flight: " + (ms && ms->anyBallInFlight() ? "yes" : "no") + "; balls marked for removal: " +
                      std::to_string(engine_.world().findObjectsOfType<field::WaitForDestroyComponent>().size());
@@ -402,7 +402,7 @@ PlayResult AutoPlayer::play(Goal goal, int maxShots) {
     result.won = isWon(end);
     result.lost = isLost(end);
     result.score = field::mainscript::Score();
-    result.stars = field::mainscript::Instance ? field::mainscript::Instance->stars : 0;
+    result.stars = field::mainscript::Instance() ? field::mainscript::Instance()->stars : 0;
     return result;
 }
 
