@@ -50,8 +50,8 @@ void Boost::OnClickBoost() { SetBoost(boostType); }
 
 bool Boost::fieldAllowsBoost() {
     if (!field::mainscript::Instance()) return true;
-    const flow::GameState s = flow::GameEvent::GameStatus();
-    if (s != flow::GameState::Playing && s != flow::GameState::PlayMenu) return false;
+    const util::GameState s = flow::GameEvent::GameStatus();
+    if (s != util::GameState::Playing && s != util::GameState::PlayMenu) return false;
     const field::Ball* ball = launcherBall();
     return !ball || ball->PowerUp() == field::Powerups::NONE;
 }
