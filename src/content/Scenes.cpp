@@ -6,9 +6,24 @@
 #include "content/SaveNotice.h"
 #include "content/Showcase.h"
 #include "engine/World.h"
+#include "field/mainscript.h"
 #include "flow/SoundBase.h"
+#include "util/LevelInPlay.h"
 
 namespace content {
+
+namespace {
+
+// What the lower folders read of the upper ones, through the running engine's registry: the level
+// in play (the field's controller).
+void wireLayers() {
+    util::LevelInPlay::setSource([]() -> std::optional<int> {
+        if (const field::mainscript* ms = field::mainscript::Instance()) return ms->currentLevel;
+        return std::nullopt;
+    });
+}
+
+}  // namespace
 
 void createPersistentObjects(engine::World& world) {
     world.createObject("SoundBase")->addComponent<flow::SoundBase>();
@@ -16,6 +31,7 @@ void createPersistentObjects(engine::World& world) {
 }
 
 void registerScenes(engine::World& world) {
+    wireLayers();
     world.registerScene(kMapScene, [](engine::World& w) { buildMapScene(w); });
     world.registerScene(kGameScene, buildGameScene);
     world.registerScene(kShowcaseScene, buildShowcase);

@@ -13,6 +13,7 @@
 #include "map/MapLevel.h"
 #include "map/PrefsMapProgressManager.h"
 #include "map/WaypointsMover.h"
+#include "player/InitScript.h"
 
 namespace map {
 
@@ -25,7 +26,15 @@ struct MapEvents {
 };
 
 MapEvents& mapEvents() {
-    return engine::engine().registry().ownOnce<MapEvents>([] { return std::make_unique<MapEvents>(); });
+    return engine::engine().registry().ownOnce<MapEvents>([] {
+        auto events = std::make_unique<MapEvents>();
+        // The profile takes the choice (the map calls down to it; it does not listen up).
+        events->LevelSelected.addListener([](LevelsMap*, LevelReachedEventArgs e) {
+            if (player::InitScript* profile = player::InitScript::Instance(); profile && profile->isActiveAndEnabled())
+                profile->OnLevelClicked(e.Number);
+        });
+        return events;
+    });
 }
 
 }  // namespace
@@ -33,7 +42,16 @@ MapEvents& mapEvents() {
 LevelsMap::LevelEvent& LevelsMap::LevelSelected() { return mapEvents().LevelSelected; }
 LevelsMap::LevelEvent& LevelsMap::LevelReached() { return mapEvents().LevelReached; }
 
-void LevelsMap::awake() { engine::engine().registry().set<LevelsMap>(this); }
+void LevelsMap::awake() {
+    engine::engine().registry().set<LevelsMap>(this);
+    // The profile below finds the level buttons through this (it cannot include the map).
+    engine::engine().registry().own(std::make_unique<player::MapLevelButtons>(player::MapLevelButtons{
+        [](engine::World& w) {
+            std::vector<player::MapLevelButton> buttons;
+            for (const MapLevel* level : w.findObjectsOfType<MapLevel>()) buttons.push_back({level->Number, level->IsLocked});
+            return buttons;
+        }}));
+}
 
 void LevelsMap::onEnable() {
     if (IsGenerated) Reset();

@@ -37,7 +37,7 @@ void Boost::onEnable() {
 }
 
 void Boost::onDisable() {
-    field::Ball::OnThrew.removeListener(throwListener_);
+    field::Ball::OnThrew().removeListener(throwListener_);
     throwListener_ = 0;
 }
 
@@ -50,8 +50,8 @@ void Boost::OnClickBoost() { SetBoost(boostType); }
 
 bool Boost::fieldAllowsBoost() {
     if (!field::mainscript::Instance()) return true;
-    const flow::GameState s = flow::GameEvent::GameStatus();
-    if (s != flow::GameState::Playing && s != flow::GameState::PlayMenu) return false;
+    const util::GameState s = flow::GameEvent::GameStatus();
+    if (s != util::GameState::Playing && s != util::GameState::PlayMenu) return false;
     const field::Ball* ball = launcherBall();
     return !ball || ball->PowerUp() == field::Powerups::NONE;
 }
@@ -107,7 +107,7 @@ void Boost::SpendBoost(BoostType type) {
     }
     if (engine::GameObject* mark = check.get()) mark->setActive(true);
     if (type == BoostType::ColorBallBoost && throwListener_ == 0)
-        throwListener_ = field::Ball::OnThrew.addListener([this] { DisableCheck(); }, this);
+        throwListener_ = field::Ball::OnThrew().addListener([this] { DisableCheck(); }, this);
 }
 
 void Boost::CheckBoost() {
@@ -119,7 +119,7 @@ void Boost::CheckBoost() {
 
 void Boost::DisableCheck() {
     if (engine::GameObject* mark = check.get()) mark->setActive(false);
-    field::Ball::OnThrew.removeListener(throwListener_);
+    field::Ball::OnThrew().removeListener(throwListener_);
     throwListener_ = 0;
 }
 

@@ -165,7 +165,7 @@ TEST(InitScriptTest, LevelChoiceIsIgnoredWhileAMenuShowsOrThePointerIsOverTheInt
         auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
         if (std::string(blocker) == "interface") eng.input().setOverInterfaceTest([](engine::Vec2) { return true; });
         else eng.world().createObject(blocker);
-        profile->OnLevelClicked(nullptr, {4});
+        profile->OnLevelClicked(4);
         EXPECT_FALSE(eng.prefs().hasKey("OpenLevel")) << blocker;
         EXPECT_NE(flow::GameEvent::GameStatus(), flow::GameState::PlayMenu) << blocker;
     }
