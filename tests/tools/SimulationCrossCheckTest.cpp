@@ -64,8 +64,8 @@ public:
         return sq ? sq->Busy() : nullptr;
     }
     static FieldBall asFieldBall(const field::Ball& b) { return FieldBall::ofKind(*b.ItemKind, field::FieldSnapshot::codeOf(b)); }
-    field::FieldGrid grid() { return field::FieldSnapshot::grid(engine_.world(), *field::creatorBall::Instance); }
-    field::GridFrame frame() { return field::FieldSnapshot::frame(*field::creatorBall::Instance); }
+    field::FieldGrid grid() { return field::FieldSnapshot::grid(engine_.world(), *field::creatorBall::Instance()); }
+    field::GridFrame frame() { return field::FieldSnapshot::frame(*field::creatorBall::Instance()); }
 
     // The simulation put where the live field stands.
     void placeInto(field::LevelSimulation& sim) {
@@ -146,7 +146,7 @@ TEST(SimulationCrossCheck, TheSimulatedFieldIsTheOneTheSceneLaysOut) {
         const engine::Vec2 launcher = live.engine().world().find("boxCatapult")->position().xy();
         EXPECT_EQ(sim.layout().launcher.x, launcher.x);
         EXPECT_EQ(sim.layout().launcher.y, launcher.y);
-        EXPECT_EQ(sim.layout().lowerLine, field::mainscript::Instance->lowerLineAngle);
+        EXPECT_EQ(sim.layout().lowerLine, field::mainscript::Instance()->lowerLineAngle);
 
         const std::optional<field::aim::AimScene> liveScene =
             AutoPlayer::aimScene(live.engine().world(), live.launcherBall("boxCatapult")->gameObject());
