@@ -92,11 +92,10 @@ int LevelsMap::GetLastestReachedLevel() {
 bool LevelsMap::IsLevelLocked(int level) { return level >= 2 && progress().LoadLevelStarsCount(level - 1) == 0; }
 
 void LevelsMap::OnLevelSelected(int level) {
-    // 1.
+    // The listeners (the profile) hear of an open level; a map that asks for a confirmation first
+    // leaves the character where it is, otherwise it goes to the level.
     if (LevelSelected().listenerCount() > 0 && !IsLevelLocked(level)) LevelSelected().invoke(_instance(), {level});
-    // 2.
     if (GetIsConfirmationEnabled()) return;
-    // 3.
     GoToLevel(level);
 }
 

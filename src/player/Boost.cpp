@@ -37,7 +37,7 @@ void Boost::onEnable() {
 }
 
 void Boost::onDisable() {
-    field::Ball::OnThrew.removeListener(throwListener_);
+    field::Ball::OnThrew().removeListener(throwListener_);
     throwListener_ = 0;
 }
 
@@ -107,7 +107,7 @@ void Boost::SpendBoost(BoostType type) {
     }
     if (engine::GameObject* mark = check.get()) mark->setActive(true);
     if (type == BoostType::ColorBallBoost && throwListener_ == 0)
-        throwListener_ = field::Ball::OnThrew.addListener([this] { DisableCheck(); }, this);
+        throwListener_ = field::Ball::OnThrew().addListener([this] { DisableCheck(); }, this);
 }
 
 void Boost::CheckBoost() {
@@ -119,7 +119,7 @@ void Boost::CheckBoost() {
 
 void Boost::DisableCheck() {
     if (engine::GameObject* mark = check.get()) mark->setActive(false);
-    field::Ball::OnThrew.removeListener(throwListener_);
+    field::Ball::OnThrew().removeListener(throwListener_);
     throwListener_ = 0;
 }
 

@@ -32,6 +32,7 @@
 #include "SimulatedPlayer.h"
 #include "app/Game.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "flow/GameEvent.h"
 
 namespace {
@@ -131,6 +132,7 @@ int simulate(const std::vector<std::string>& args, const std::string& seedText, 
         return 2;
     }
     const bool lose = args.size() > 3 && args[3] == "lose";
+    const std::filesystem::path assets = engine::Resources::locateAssets(args[0].c_str());
     const bool one = levels->size() == 1 && seeds->size() == 1;
     std::ofstream runs;
     if (!runsFile.empty()) runs.open(runsFile, std::ios::trunc);
@@ -139,7 +141,7 @@ int simulate(const std::vector<std::string>& args, const std::string& seedText, 
         for (std::uint64_t seed : *seeds) {
             const int level = static_cast<int>(levelNumber);
             std::string error;
-            std::optional<field::LevelSimulation> sim = autoplay::simulateLevel(GLIMMER_SOURCE_ASSETS, level, seed, error);
+            std::optional<field::LevelSimulation> sim = autoplay::simulateLevel(assets, level, seed, error);
             if (!sim) {
                 std::cerr << "level " << level << ": " << error << "\n";
                 return 2;
