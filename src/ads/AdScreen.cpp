@@ -76,7 +76,6 @@ void AdScreen::build() {
     auto* cardButton = card->addComponent<engine::Button>();
     cardButton->setPlaysClickSound(false);
     cardButton->onClick.addListener([this] { if (unit_) unit_->click(); }, this);
-    card_ = cardButton;
 
     engine::UiRect* header = rect(world, "Header", card);
     header->anchored({0.5f, 1}, {800, 200}, {0, 96});
@@ -116,7 +115,6 @@ void AdScreen::present(const std::shared_ptr<HouseAdUnit>& unit) {
     const HouseAdTiming& timing = HouseAdSdk::Shared().timing();
     const bool video = unit->format() == AdFormat::RewardedVideo;
     shownAt_ = engine::Engine::current().unscaledTime();
-    focusHandedOver_ = false;
     length_ = video ? timing.videoSeconds : timing.interstitialCloseDelay;
     title_->setText(unit->card().title);
     text_->setText(unit->card().text);
@@ -181,12 +179,9 @@ void AdScreen::update() {
         countdown_->setText(!waitOver ? "You can close this in " + std::to_string(whole) + " s" : "");
     }
     // Once the wait is over Enter or the pad's A closes the card rather than clicking the ad: the
-    // close button takes a fresh focus first, and a focus on the card moves to it, once.
+    // keyboard focus rests on the close button.
     closeButton_->setFocusPriority(waitOver ? 1 : 0);
-    if (waitOver && !focusHandedOver_) {
-        focusHandedOver_ = true;
-        if (engine::KeyboardFocus::focused() == card_) engine::KeyboardFocus::moveTo(closeButton_);
-    }
+    if (waitOver && engine::KeyboardFocus::focused() != closeButton_) engine::KeyboardFocus::moveTo(closeButton_);
 }
 
 }  // namespace ads

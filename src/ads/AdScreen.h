@@ -63,9 +63,7 @@ private:
     engine::Text* kind_ = nullptr;
     engine::Text* countdown_ = nullptr;
     engine::GameObject* barObject_ = nullptr;
-    engine::Button* card_ = nullptr;
     engine::Button* closeButton_ = nullptr;
-    bool focusHandedOver_ = false;  // the wait is over and the focus went to the close button
 };
 
 }  // namespace ads

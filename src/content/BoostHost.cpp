@@ -52,9 +52,9 @@ public:
         if (field::Square* catapult = catapultCell()) catapult->CheckAimBoost();
     }
     int addShotListener(std::function<void()> listener, const engine::Tracked* owner) override {
-        return field::Ball::OnThrew.addListener(std::move(listener), owner);
+        return field::Ball::OnThrew().addListener(std::move(listener), owner);
     }
-    void removeShotListener(int id) override { field::Ball::OnThrew.removeListener(id); }
+    void removeShotListener(int id) override { field::Ball::OnThrew().removeListener(id); }
 
     player::BoostShop* boostShop() override {
         flow::MenuManager* menus = flow::MenuManager::Instance();

@@ -93,7 +93,7 @@ void Ball::StartBall(engine::Vec3 worldPos_, Ball* targetBall_, bool touchTheBor
     targetBall = targetBall_;
     NotSorting = false;
     touchTheBorder = touchTheBorder_;
-    OnThrew.invoke();
+    OnThrew().invoke();
     if (ms) ms->ballsInFlight.emplace_back(this);
     engine::Vec3 aim = worldPos_;
     if (Ball* t = targetBall.get(); t && !touchTheBorder) aim = t->gameObject().position();

@@ -181,7 +181,7 @@ void Ball::destroy(bool destroyAnyway, const std::vector<Powerups>* disablePower
         return;
     }
     if (gameObject().name().rfind("ball", 0) == 0) gameObject().setLayer(0);
-    if (k) OnDestroy.invoke(k->color);
+    if (k) OnDestroy().invoke(k->color);
     if (!disableBasicExplosion) ExplEffect();
     if (auto* c = getComponent<engine::CircleCollider>()) c->setEnabled(false);
     if (auto* c = getComponent<engine::BoxCollider>()) c->setEnabled(false);

@@ -58,10 +58,10 @@ bool Lamp::offered(Powerups p, const std::array<int, 4>& flags) {
 }
 
 void Lamp::onEnable() {
-    listener_ = Ball::OnDestroy.addListener([this](ItemColor c) { Fill(c); }, this);
+    listener_ = Ball::OnDestroy().addListener([this](ItemColor c) { Fill(c); }, this);
 }
 
-void Lamp::onDisable() { Ball::OnDestroy.removeListener(listener_); }
+void Lamp::onDisable() { Ball::OnDestroy().removeListener(listener_); }
 
 void Lamp::start() {
     setFill(0);

@@ -23,6 +23,7 @@ std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); 
 constexpr float kDegrees = 180.0f / 3.14159265358979f;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kGravity = 9.81f;
+constexpr float kPhysicsStep = 0.02f;
 }  // namespace
 
 SimulationRandom::SimulationRandom(std::uint64_t seed) {
@@ -152,14 +153,44 @@ SimulatedShot LevelSimulation::shoot(FieldPoint pointer) {
     shot.fired = true;
     const float dx = pointer.x - layout_.launcher.x, dy = pointer.y - layout_.launcher.y;
     const float a = std::atan2(dy, dx);
-    shot.end = aim::traceAim(aimScene(), layout_.launcher, {std::cos(a), std::sin(a)});
+    const aim::AimScene scene = aimScene();
+    shot.end = aim::traceAim(scene, layout_.launcher, {std::cos(a), std::sin(a)});
     if (shot.end) {
         std::optional<GridCell> touched;
-        if (shot.end->ballId >= 0) touched = GridCell{shot.end->ballId / grid::kColumns, shot.end->ballId % grid::kColumns};
+        FieldPoint stop = shot.end->probe;
+        if (shot.end->ballId >= 0) {
+            touched = GridCell{shot.end->ballId / grid::kColumns, shot.end->ballId % grid::kColumns};
+            if (!shot.end->offWall)
+                for (const aim::AimBox& box : scene.boxes)
+                    if (box.kind == aim::Obstacle::Ball && box.id == shot.end->ballId) stop = flightStop(box);
+        }
         const std::vector<GridCell> open = rules::openCellsAtStop(grid_, settings_.goal, touched);
-        shot.seat = rules::seatCell(grid_, toGrid(shot.end->probe), open, turn_);
+        shot.seat = rules::seatCell(grid_, toGrid(stop), open, turn_);
     }
     return settle(std::move(shot));
+}
+
+FieldPoint LevelSimulation::flightStop(const aim::AimBox& target) const {
+    // A ball fired at a ball flies straight at its centre, pushed off at four times the distance a
+    // second and then held at 15 to 20 units a second, and stops at the first physics step (50 a
+    // second) that finds its circle over the target's box.
+    const FieldPoint from = layout_.launcher;
+    const float dx = target.centre.x - from.x, dy = target.centre.y - from.y;
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    if (!(distance > 0)) return from;
+    const float ux = dx / distance, uy = dy / distance;
+    const float first = 4 * distance * kPhysicsStep;
+    const float speed = std::clamp(4 * distance, 15.0f, 20.0f);
+    const float c = std::cos(target.turnRadians), sn = std::sin(target.turnRadians);
+    for (float travelled = first; travelled < distance + 1; travelled += speed * kPhysicsStep) {
+        const FieldPoint at{from.x + ux * travelled, from.y + uy * travelled};
+        // The circle's centre in the box's frame, against the box.
+        const float px = at.x - target.centre.x, py = at.y - target.centre.y;
+        const float lx = c * px + sn * py - target.offset.x, ly = -sn * px + c * py - target.offset.y;
+        const float ex = std::max(std::abs(lx) - target.halfWidth, 0.0f), ey = std::max(std::abs(ly) - target.halfHeight, 0.0f);
+        if (ex * ex + ey * ey <= layout_.flightRadius * layout_.flightRadius) return at;
+    }
+    return target.centre;
 }
 
 SimulatedShot LevelSimulation::shootInto(GridCell seat) {

@@ -8,8 +8,10 @@
 // tests hold a simulated shot against a live one).
 //
 // What the rules do not model, and how this does it instead:
-//   - the flight: the shot stops where the aim line (AimGeometry) meets a ball or the top edge,
-//     and is seated by the live seat search from there;
+//   - the flight: a shot whose line meets a ball flies straight at that ball's centre and stops
+//     at the first physics step that finds it over that ball (its push and speed as the live
+//     ball's); one off a wall, or at the top edge, stops where the aim line (AimGeometry) ends;
+//     either is seated by the live seat search from there;
 //   - power-up balls set off on the field fire no effect, and lamps do not fill (the launcher
 //     only ever holds plain balls);
 //   - a cloud that turns takes a colour drawn from the level palette;
@@ -59,6 +61,7 @@ struct FieldLayout {
     float ballHalfSize = 0.325f;           // half the side of a resting ball's box
     float edgeBallHalfWidth = 0.5f;        // the box of a ball in the cell next to a wall is wider
     float edgeBallReach = 0.2f;            // and its middle is this much nearer the wall
+    float flightRadius = 0.3f;             // the circle a flying ball meets balls with
     float lowerLine = -2.5f;               // a pointer at or below this height fires nothing
     float catcherX = 2.75f;                // the catchers' centres at -x and x
     float catcherY = -6.15f;
@@ -121,6 +124,7 @@ public:
 
 private:
     SimulatedShot settle(SimulatedShot shot);
+    FieldPoint flightStop(const aim::AimBox& target) const;
     void scroll();
     FieldBall drawLauncherBall();
     std::vector<ItemColor> coloursInPlay() const;

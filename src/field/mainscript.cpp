@@ -77,13 +77,13 @@ void mainscript::start() {
     session_->score = 0;
     if (prefs().getInt("noSound") == 1) noSound = true;
     util::GameFlow::tell(util::StateEvent::LevelOpened);
-    destroyedListener_ = Ball::OnDestroy.addListener([this](ItemColor c) { BlockGame(c); }, this);
+    destroyedListener_ = Ball::OnDestroy().addListener([this](ItemColor c) { BlockGame(c); }, this);
     prefs().setInt("Won", 0);
     prefs().flush();
 }
 
 void mainscript::onDestroy() {
-    Ball::OnDestroy.removeListener(destroyedListener_);
+    Ball::OnDestroy().removeListener(destroyedListener_);
     instanceEntry_.reset();
 }
 

@@ -140,47 +140,70 @@ TEST_F(AdLayerTest, AnInterstitialClosesOnlyAfterItsDelay) {
     EXPECT_TRUE(rec.take().empty());
 }
 
-// With the keyboard or a pad, Enter on an interstitial must not click the ad once it may be
-// closed: the focus on the card moves to the close button as it appears, and Enter closes.
-TEST(AdScreenFocus, EnterClosesAnInterstitialOnceItsCloseButtonShows) {
-    testsupport::HeadlessScreen screen;
-    ASSERT_TRUE(screen.open());
-    engine::Engine& eng = *screen.engine;
-    engine::KeyboardFocus::setEnabled(true);
-    struct FocusReset {
-        ~FocusReset() { engine::KeyboardFocus::reset(); }
-    } focusReset;
-    HouseAdSdk& sdk = HouseAdSdk::Shared();
-    sdk.setAdServer("");
-    sdk.setTiming({0.5f, 2.0f, 3.0f});
-    sdk.Initialize("test-app");
-    Recorder rec;
-    std::unique_ptr<InterstitialAd> ad = sdk.CreateInterstitial("unit");
-    ad->OnAdClosed.add([&rec] { rec.note("closed"); });
-    ad->LoadAd({});
-    eng.runUntil([] { return false; }, 0.7f);
-    ASSERT_TRUE(ad->IsLoaded());
-    ASSERT_TRUE(ad->Show());
-    auto press = [&eng](const char* key) {
-        eng.input().keyDown(key);
-        eng.frame();
-        eng.input().keyUp(key);
-        eng.frame();
+// With the keyboard or a pad, Enter on an ad card must not click the ad once the card may be
+// closed: the focus moves to the close button, and Enter closes (a watched video pays first).
+// Whether the focus was on the card (Enter pressed during the wait) or not shown at all.
+TEST(AdScreenFocus, EnterClosesACardOnceItsWaitIsOver) {
+    struct Case {
+        bool video;
+        bool enterDuringWait;
+        std::vector<std::string> events;
     };
-    auto focused = [] {
-        const engine::Pressable* p = engine::KeyboardFocus::focused();
-        return p ? p->gameObject().name() : std::string("(none)");
-    };
-    press("return");  // shows the focus: the card is all there is to press
-    EXPECT_EQ(focused(), "AdCard");
-    eng.runUntil([] { return false; }, 2.2f);
-    ASSERT_TRUE(AdScreen::Instance()->canClose());
-    EXPECT_EQ(focused(), "AdClose");
-    press("return");
-    eng.runUntil([] { return false; }, 0.1f);
-    EXPECT_EQ(AdScreen::Instance()->showingFormat(), "");
-    EXPECT_EQ(rec.take(), (std::vector<std::string>{"closed"}));
-    ad->Destroy();
+    const Case cases[] = {{false, true, {"closed"}}, {false, false, {"closed"}},
+                          {true, true, {"rewarded", "closed"}}, {true, false, {"rewarded", "closed"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.video ? "video" : "interstitial") + (c.enterDuringWait ? ", Enter during the wait" : ""));
+        testsupport::HeadlessScreen screen;
+        ASSERT_TRUE(screen.open());
+        engine::Engine& eng = *screen.engine;
+        engine::KeyboardFocus::setEnabled(true);
+        struct FocusReset {
+            ~FocusReset() { engine::KeyboardFocus::reset(); }
+        } focusReset;
+        HouseAdSdk sdk;  // fresh ad objects; the card's timing is the shared one's
+        sdk.setAdServer("");
+        sdk.setTiming({0.5f, 2.0f, 3.0f});
+        HouseAdSdk::Shared().setTiming(sdk.timing());
+        sdk.Initialize("test-app");
+        Recorder rec;
+        std::unique_ptr<InterstitialAd> interstitial;
+        auto ready = [&] {
+            if (!c.video) {
+                interstitial = sdk.CreateInterstitial("unit");
+                interstitial->OnAdClosed.add([&rec] { rec.note("closed"); });
+                interstitial->LoadAd({});
+            } else {
+                sdk.RewardBasedVideo().OnAdClosed.add([&rec] { rec.note("closed"); });
+                sdk.RewardBasedVideo().OnAdRewarded.add([&rec] { rec.note("rewarded"); });
+                sdk.RewardBasedVideo().LoadAd({}, "unit");
+            }
+        };
+        ready();
+        eng.runUntil([] { return false; }, 0.7f);
+        ASSERT_TRUE(c.video ? sdk.RewardBasedVideo().Show() : interstitial->Show());
+        auto press = [&eng](const char* key) {
+            eng.input().keyDown(key);
+            eng.frame();
+            eng.input().keyUp(key);
+            eng.frame();
+        };
+        auto focused = [] {
+            const engine::Pressable* p = engine::KeyboardFocus::focused();
+            return p ? p->gameObject().name() : std::string("(none)");
+        };
+        if (c.enterDuringWait) {
+            press("return");  // shows the focus: during the wait the card is the one to press
+            EXPECT_EQ(focused(), "AdCard");
+        }
+        eng.runUntil([] { return false; }, 3.2f);
+        EXPECT_EQ(focused(), "AdClose");
+        if (!c.enterDuringWait) press("return");  // the first key only shows the focus
+        press("return");
+        eng.runUntil([] { return false; }, 0.1f);
+        EXPECT_EQ(AdScreen::Instance()->showingFormat(), "");
+        EXPECT_EQ(rec.take(), c.events);
+        if (interstitial) interstitial->Destroy();
+    }
 }
 
 TEST(AdReports, EveryPurposeHasItsFiveActions) {

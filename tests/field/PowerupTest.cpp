@@ -174,10 +174,10 @@ TEST_F(PowerupTest, TripleShotCostsOneMoveAndLandsThreeBalls) {
     mainscript::Instance()->SetPower(Powerups::TRIPLE);
     const float moves = LevelData::LimitAmount();
     int launches = 0;
-    const int counter = Ball::OnThrew.addListener([&launches] { ++launches; });
+    const int counter = Ball::OnThrew().addListener([&launches] { ++launches; });
     shoot({0, 2});
     settle();
-    Ball::OnThrew.removeListener(counter);
+    Ball::OnThrew().removeListener(counter);
     EXPECT_EQ(launches, 3);
     EXPECT_EQ(LevelData::LimitAmount(), moves - 1);
     EXPECT_LT(occupied().size(), 44u - 3u);  // each landing burnt at least its own cell's neighbours

@@ -31,7 +31,7 @@ inline engine::EngineConfig shotConfig() {
 class ShotFixture : public ::testing::Test {
 protected:
     void TearDown() override {
-        Ball::OnDestroy.removeListener(listener_);
+        Ball::OnDestroy().removeListener(listener_);
     }
 
     void play(const std::string& text) {
@@ -74,7 +74,7 @@ protected:
         ItemColor color;
     };
     void recordRemovals() {
-        listener_ = Ball::OnDestroy.addListener([this](ItemColor c) { removals_.push_back({engine_.physicsStepCount(), c}); });
+        listener_ = Ball::OnDestroy().addListener([this](ItemColor c) { removals_.push_back({engine_.physicsStepCount(), c}); });
     }
 
     engine::Engine engine_{shotConfig()};

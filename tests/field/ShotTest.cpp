@@ -96,14 +96,14 @@ TEST_F(ShotTest, RedLandingByTwoRedsRemovesThreeOneStepApartWithRisingScores) {
     const int before = mainscript::Score();
     recordRemovals();
     bool firedFirst = false;
-    const int probe = Ball::OnDestroy.addListener(
+    const int probe = Ball::OnDestroy().addListener(
         [&] (ItemColor) {
             if (removals_.size() == 1) firedFirst = firedH && firedH->Destroyed() && !leftH->Destroyed() && !rightH->Destroyed();
         },
         nullptr);
     shoot(between - Vec2{0, 0.6f});
     settle();
-    Ball::OnDestroy.removeListener(probe);
+    Ball::OnDestroy().removeListener(probe);
     ASSERT_EQ(removals_.size(), 3u);
     EXPECT_TRUE(firedFirst);
     for (const Removal& r : removals_) EXPECT_EQ(r.color, ItemColor::RED);
@@ -137,7 +137,7 @@ TEST_F(ShotTest, PerfectBadgeShowsForAGroupOfMoreThanTenOnly) {
         }, 10);
         EXPECT_EQ(removals_.size(), static_cast<std::size_t>(c.reds + 1));
         EXPECT_EQ(shown, c.shown);
-        Ball::OnDestroy.removeListener(listener_);
+        Ball::OnDestroy().removeListener(listener_);
         removals_.clear();
     }
 }

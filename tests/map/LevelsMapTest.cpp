@@ -160,5 +160,22 @@ TEST(MapLevelNumberTest, ReadsTheNumberFromTheButtonName) {
     EXPECT_EQ(levelNumberFromName("LevelX"), 0);
 }
 
+TEST(LevelsMapTest, ANewRunStartsWithoutTheLastRunsListenersAndMap) {
+    int told = 0;
+    {
+        engine::Engine first;
+        LevelsMap::LevelSelected().addListener([&](LevelsMap*, LevelReachedEventArgs) { ++told; });
+        LevelsMap::LevelReached().addListener([&](LevelsMap*, LevelReachedEventArgs) { ++told; });
+        LevelsMap::LevelSelected().invoke(nullptr, {1});
+        ASSERT_EQ(told, 1);
+    }
+    engine::Engine second;
+    EXPECT_EQ(LevelsMap::_instance(), nullptr);
+    EXPECT_EQ(LevelsMap::LevelSelected().listenerCount(), 0u);
+    EXPECT_EQ(LevelsMap::LevelReached().listenerCount(), 0u);
+    LevelsMap::LevelSelected().invoke(nullptr, {1});
+    EXPECT_EQ(told, 1);
+}
+
 }  // namespace
 }  // namespace map

@@ -126,8 +126,6 @@ void expectSameBox(const field::aim::AimBox& live, const field::aim::AimBox& sim
 TEST(SimulationCrossCheck, TheSimulatedFieldIsTheOneTheSceneLaysOut) {
     for (int level : {kTopLevel, kRoundLevel, kRescueLevel, 40, 60}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        // The level file is read through the level reader's process-wide settings: before the
-        // live level reads them.
         const field::LevelSimulation sim = simulationOf(level, 0);
         LiveLevel live(level, 0);
         ASSERT_TRUE(live.playing());
@@ -234,7 +232,8 @@ TEST(SimulationCrossCheck, AChosenShotDoesInTheSimulationWhatItDoesInTheGame) {
             if (sameField && sameGoal && sameScore) {
                 ++same;
             } else {
-                if (std::getenv("SIM_DEBUG")) {
+                // GLIMMER_SIM_DEBUG=1 shows both fields of a shot that differs.
+                if (std::getenv("GLIMMER_SIM_DEBUG")) {
                     const auto lp = field::testing::pictureOf(live.grid()), sp = field::testing::pictureOf(sim.grid());
                     std::printf("level %d shot %d seat %d,%d falling %zu score live %d sim %d (caught %d)\n", level, shot + 1,
                                 simulated.seat ? simulated.seat->row : -1, simulated.seat ? simulated.seat->col : -1,

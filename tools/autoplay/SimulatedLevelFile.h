@@ -11,9 +11,7 @@
 
 namespace autoplay {
 
-// Nothing (and `error` says why) when a file is missing or does not read. The level reader keeps
-// what it reads in process-wide settings, which this resets afterwards: not while a level plays in
-// the same process.
+// Nothing (and `error` says why) when a file is missing or does not read.
 std::optional<field::LevelSimulation> simulateLevel(const std::filesystem::path& assetDir, int level, std::uint64_t seed,
                                                     std::string& error);
 
