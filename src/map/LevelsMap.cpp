@@ -26,15 +26,7 @@ struct MapEvents {
 };
 
 MapEvents& mapEvents() {
-    return engine::engine().registry().ownOnce<MapEvents>([] {
-        auto events = std::make_unique<MapEvents>();
-        // The profile takes the choice (the map calls down to it; it does not listen up).
-        events->LevelSelected.addListener([](LevelsMap*, LevelReachedEventArgs e) {
-            if (player::InitScript* profile = player::InitScript::Instance(); profile && profile->isActiveAndEnabled())
-                profile->OnLevelClicked(e.Number);
-        });
-        return events;
-    });
+    return engine::engine().registry().ownOnce<MapEvents>([] { return std::make_unique<MapEvents>(); });
 }
 
 }  // namespace
@@ -110,9 +102,14 @@ int LevelsMap::GetLastestReachedLevel() {
 bool LevelsMap::IsLevelLocked(int level) { return level >= 2 && progress().LoadLevelStarsCount(level - 1) == 0; }
 
 void LevelsMap::OnLevelSelected(int level) {
-    // The listeners (the profile) hear of an open level; a map that asks for a confirmation first
-    // leaves the character where it is, otherwise it goes to the level.
-    if (LevelSelected().listenerCount() > 0 && !IsLevelLocked(level)) LevelSelected().invoke(_instance(), {level});
+    // The profile takes an open level (the map calls down to it: the profile cannot listen up) and
+    // the listeners hear of it; a map that asks for a confirmation first leaves the character where
+    // it is, otherwise it goes to the level.
+    if (!IsLevelLocked(level)) {
+        if (player::InitScript* profile = player::InitScript::Instance(); profile && profile->isActiveAndEnabled())
+            profile->OnLevelClicked(level);
+        if (LevelSelected().listenerCount() > 0) LevelSelected().invoke(_instance(), {level});
+    }
     if (GetIsConfirmationEnabled()) return;
     GoToLevel(level);
 }

@@ -152,8 +152,7 @@ TEST(InitScriptTest, PauseKeepsAZeroTimerOutOfTheStoreButDisablingStoresIt) {
 TEST(InitScriptTest, LevelChoiceStoresTheLevelAndOpensThePlayMenuState) {
     engine::Engine eng(config());
     eng.world().createObject("GameEvent")->addComponent<flow::GameEvent>();
-    eng.world().createObject("Profile")->addComponent<InitScript>();
-    map::LevelsMap::LevelSelected().invoke(nullptr, {3});
+    eng.world().createObject("Profile")->addComponent<InitScript>()->OnLevelClicked(3);
     EXPECT_EQ(eng.prefs().getInt("OpenLevel"), 3);
     EXPECT_EQ(flow::GameEvent::GameStatus(), flow::GameState::PlayMenu);
 }
