@@ -255,7 +255,7 @@ engine::Task GameEvent::OutOfMovesSequence() {
 
 engine::Task GameEvent::WinSequence() {
     engine::World& w = world();
-    // 1. A life for the win; the banner; the winning sound.
+    // A life for the win; the banner; the winning sound.
     winStarted = true;
     winSequenceRunning_ = true;
     if (player::InitScript::Instance()) player::InitScript::Instance()->AddLife(1);
@@ -264,11 +264,11 @@ engine::Task GameEvent::WinSequence() {
     playSound([](SoundBase& b) -> const SoundClip& { return b.winSound; });
     co_await engine::seconds(1.0f);
 
-    // 2. The resting field balls start falling.
+    // The resting field balls start falling.
     for (engine::GameObject* o : w.findAllWithTag("Ball"))
         if (field::Ball* ball = o->getComponent<field::Ball>(); ball && !ball->enabled()) ball->StartFall();
     co_await engine::seconds(1.0f);
-    // 3. Every ball under "-Ball" falls too; those still there after the launcher loop fall again.
+    // Every ball under "-Ball" falls too; those still there after the launcher loop fall again.
     std::vector<engine::Handle<field::Ball>> underField;
     if (engine::GameObject* meshes = w.find("-Ball"))
         for (engine::GameObject* child : std::vector<engine::GameObject*>(meshes->children()))
@@ -277,7 +277,7 @@ engine::Task GameEvent::WinSequence() {
                 ball->StartFall();
             }
 
-    // 4.-6. Every move left throws one launcher ball off the screen.
+    // Every move left throws one launcher ball off the screen.
     for (;;) {
         field::mainscript* ms = field::mainscript::Instance();
         engine::GameObject* catapult = ms ? ms->boxCatapult.get() : nullptr;
@@ -305,7 +305,7 @@ engine::Task GameEvent::WinSequence() {
         if (!cell) break;
     }
 
-    // 7. Clear-out: every ball still tagged "Ball" that is not falling is tagged "Destroy" and
+    // Clear-out: every ball still tagged "Ball" that is not falling is tagged "Destroy" and
     // thrown off the screen.
     for (;;) {
         if (w.findAllWithTag("Ball").empty()) {
@@ -321,7 +321,7 @@ engine::Task GameEvent::WinSequence() {
         }
     }
 
-    // 8. The banner moment; the score the bonus added is kept (the win itself was stored when
+    // The banner moment; the score the bonus added is kept (the win itself was stored when
     // the goal was reached).
     setStatus(GameState::WinBanner);
     playSound([](SoundBase& b) -> const SoundClip& { return b.aplauds; });
