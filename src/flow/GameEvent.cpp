@@ -90,6 +90,12 @@ constexpr Transition kTransitions[] = {
     {StateEvent::TutorialAsked, kAnyState, GameState::Tutorial},
     {StateEvent::TutorialClosed, kAnyState, GameState::Playing},
     {StateEvent::MapAsked, kAnyState, GameState::Map},
+    // Flow's own scenes and sequences.
+    {StateEvent::MapLoaded, kAnyState, GameState::Map},
+    {StateEvent::ResumeDue, kAnyState, GameState::Playing},
+    {StateEvent::OutOfMovesGoalMet, kAnyState, GameState::WinProccess},
+    {StateEvent::OutOfMovesLost, kAnyState, GameState::PreFailed},
+    {StateEvent::WinBonusDone, kAnyState, GameState::WinBanner},
 };
 
 }  // namespace
@@ -171,7 +177,7 @@ void GameEvent::update() {
 
 void GameEvent::onSceneLoaded(const std::string& scene) {
     if (scene == "map") {
-        setStatus(GameState::Map);
+        report(StateEvent::MapLoaded);
     } else if (scene == "game") {
         if (OnEnterGame().listenerCount() > 0) OnEnterGame().invoke();
     }
@@ -239,7 +245,7 @@ void GameEvent::ShowPreTutorial() { setCanvasChildActive(world(), "PreTutorial",
 
 engine::Task GameEvent::WaitAfterCloseSequence() {
     co_await engine::seconds(kResumeSeconds);
-    setStatus(GameState::Playing);
+    report(StateEvent::ResumeDue);
 }
 
 engine::Task GameEvent::OutOfMovesSequence() {
@@ -248,8 +254,8 @@ engine::Task GameEvent::OutOfMovesSequence() {
     co_await engine::seconds(1.5f);
     setCanvasChildActive(world(), "OutOfMoves", false);
     // The last shot's burn or fall may have completed the goal while the banner showed.
-    if (field::LevelData::CheckTargetComplete()) setStatus(GameState::WinProccess);
-    else if (field::LevelData::LimitAmount() <= 0) setStatus(GameState::PreFailed);
+    if (field::LevelData::CheckTargetComplete()) report(StateEvent::OutOfMovesGoalMet);
+    else if (field::LevelData::LimitAmount() <= 0) report(StateEvent::OutOfMovesLost);
     co_await engine::seconds(0.1f);
 }
 
@@ -323,12 +329,12 @@ engine::Task GameEvent::WinSequence() {
 
     // The banner moment; the score the bonus added is kept (the win itself was stored when
     // the goal was reached).
-    setStatus(GameState::WinBanner);
+    report(StateEvent::WinBonusDone);
     playSound([](SoundBase& b) -> const SoundClip& { return b.aplauds; });
     StoreWin();
     winSequenceRunning_ = false;
     setCanvasChildActive(w, "LevelCleared", false);
-    setStatus(GameState::WinMenu);
+    report(StateEvent::WinBannerShown);
 }
 
 }  // namespace flow
