@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace field {
 
@@ -164,8 +165,13 @@ SimulatedShot LevelSimulation::shoot(FieldPoint pointer) {
                 for (const aim::AimBox& box : scene.boxes)
                     if (box.kind == aim::Obstacle::Ball && box.id == shot.end->ballId) stop = flightStop(box);
         }
-        const std::vector<GridCell> open = rules::openCellsAtStop(grid_, settings_.goal, touched);
-        shot.seat = rules::seatCell(grid_, toGrid(stop), open, turn_);
+        // A straight line to the top edge reserves the free cell it crosses first from the top.
+        if (shot.end->ballId < 0 && !shot.end->offWall && settings_.goal != TargetType::Round)
+            shot.seat = reservedCell({shot.end->probe.x, shot.end->probe.y + 0.3f});
+        if (!shot.seat) {
+            const std::vector<GridCell> open = rules::openCellsAtStop(grid_, settings_.goal, touched);
+            shot.seat = rules::seatCell(grid_, toGrid(stop), open, turn_);
+        }
     }
     return settle(std::move(shot));
 }
@@ -191,6 +197,44 @@ FieldPoint LevelSimulation::flightStop(const aim::AimBox& target) const {
         if (ex * ex + ey * ey <= layout_.flightRadius * layout_.flightRadius) return at;
     }
     return target.centre;
+}
+
+std::optional<GridCell> LevelSimulation::reservedCell(FieldPoint topHit) const {
+    // The segment from where the line meets the top edge back to the launcher, against each free
+    // cell's box (slab test), in the cells' order: the first box it enters wins.
+    const float sx = layout_.launcher.x - topHit.x, sy = layout_.launcher.y - topHit.y;
+    const float len = std::sqrt(sx * sx + sy * sy);
+    if (!(len > 0)) return std::nullopt;
+    const float dir[2] = {sx * (1.0f / len), sy * (1.0f / len)};
+    const float from[2] = {topHit.x, topHit.y};
+    const float half[2] = {grid::kSpacingX * 0.5f, grid::kSpacingY * 0.5f};
+    std::optional<GridCell> chosen;
+    float best = std::numeric_limits<float>::max();
+    for (int r = 0; r < grid_.rows(); ++r)
+        for (int col = 0; col < grid::kColumns; ++col) {
+            const GridCell cell{r, col};
+            if (grid_.occupied(cell)) continue;
+            const FieldPoint c = cellInWorld(cell);
+            const float centre[2] = {c.x, c.y};
+            float t0 = 0, t1 = len;
+            bool hit = true;
+            for (int axis = 0; axis < 2 && hit; ++axis) {
+                const float lo = centre[axis] - half[axis], hi = centre[axis] + half[axis];
+                if (std::abs(dir[axis]) < 1e-6f) {
+                    if (from[axis] < lo || from[axis] > hi) hit = false;
+                    continue;
+                }
+                float ta = (lo - from[axis]) / dir[axis], tb = (hi - from[axis]) / dir[axis];
+                if (ta > tb) std::swap(ta, tb);
+                t0 = std::max(t0, ta);
+                t1 = std::min(t1, tb);
+                if (t0 > t1) hit = false;
+            }
+            if (!hit || t0 >= best) continue;
+            best = t0;
+            chosen = cell;
+        }
+    return chosen;
 }
 
 SimulatedShot LevelSimulation::shootInto(GridCell seat) {

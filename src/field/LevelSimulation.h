@@ -10,8 +10,9 @@
 // What the rules do not model, and how this does it instead:
 //   - the flight: a shot whose line meets a ball flies straight at that ball's centre and stops
 //     at the first physics step that finds it over that ball (its push and speed as the live
-//     ball's); one off a wall, or at the top edge, stops where the aim line (AimGeometry) ends;
-//     either is seated by the live seat search from there;
+//     ball's); a straight line to the top edge takes the free cell it crosses first from the top
+//     (the aim line's reserved cell); one off a wall stops where the aim line (AimGeometry) ends;
+//     the others are seated by the live seat search from where they stop;
 //   - power-up balls set off on the field fire no effect, and lamps do not fill (the launcher
 //     only ever holds plain balls);
 //   - a cloud that turns takes a colour drawn from the level palette;
@@ -125,6 +126,7 @@ public:
 private:
     SimulatedShot settle(SimulatedShot shot);
     FieldPoint flightStop(const aim::AimBox& target) const;
+    std::optional<GridCell> reservedCell(FieldPoint topHit) const;
     void scroll();
     FieldBall drawLauncherBall();
     std::vector<ItemColor> coloursInPlay() const;
