@@ -250,7 +250,11 @@ SimulatedShot LevelSimulation::settle(SimulatedShot shot) {
     movesLeft_ = std::max(movesLeft_ - 1, 0);
     if (shot.seat) {
         const FieldGrid before = grid_;
-        shot.outcome = rules::lookAhead(grid_, *shot.seat, current_, settings_.goal, false, &items_);
+        shot.outcome = current_.powerUp != Powerups::NONE ? powerUpOutcome(*shot.seat)
+                                                           : rules::lookAhead(grid_, *shot.seat, current_, settings_.goal, false, &items_);
+        std::vector<GridCell> leaving = shot.outcome.removed;
+        leaving.insert(leaving.end(), shot.outcome.falling.begin(), shot.outcome.falling.end());
+        fillLamps(leaving, before);
         // Clouds that turn take a palette colour.
         for (GridCell c : shot.outcome.recoloured)
             if (FieldBall* b = shot.outcome.after.at(c); b && !palette_.empty()) {
@@ -296,6 +300,99 @@ SimulatedShot LevelSimulation::settle(SimulatedShot shot) {
     next_ = drawLauncherBall();
     decide();
     return shot;
+}
+
+// ---- lamps and power-ups ------------------------------------------------------------------------
+
+namespace {
+constexpr float kLampStep = 0.06666667f;  // a fifteenth
+// The lamps' colours, by power-up (FIRE red, GROW green, WATER blue, TRIPLE yellow).
+constexpr std::array<ItemColor, 4> kLampColours = {ItemColor::RED, ItemColor::GREEN, ItemColor::BLUE, ItemColor::YELLOW};
+std::size_t lampIndex(Powerups p) { return static_cast<std::size_t>(static_cast<int>(p) - 1); }
+}  // namespace
+
+bool LevelSimulation::lampFull(Powerups power) const {
+    if (power == Powerups::NONE) return false;
+    const std::size_t i = lampIndex(power);
+    return settings_.powerups[i] != 0 && lamps_[i] >= 1.0f;
+}
+
+bool LevelSimulation::useLamp(Powerups power) {
+    if (over() || !lampFull(power) || current_.powerUp != Powerups::NONE) return false;
+    current_.powerUp = power;
+    lamps_[lampIndex(power)] = 0;
+    return true;
+}
+
+void LevelSimulation::fillLamps(const std::vector<GridCell>& leaving, const FieldGrid& before) {
+    for (GridCell c : leaving) {
+        const FieldBall* b = before.at(c);
+        if (!b) continue;
+        for (std::size_t i = 0; i < kLampColours.size(); ++i)
+            if (settings_.powerups[i] != 0 && b->color == kLampColours[i]) lamps_[i] = std::min(lamps_[i] + kLampStep, 1.0f);
+    }
+}
+
+rules::ShotOutcome LevelSimulation::powerUpOutcome(GridCell seat) const {
+    rules::ShotOutcome out;
+    out.after = grid_;
+    FieldBall shot = current_;
+    shot.tag = BallTag::Ball;
+    out.after.placeNew(seat, shot);
+    out.powerUpsSetOff.push_back(seat);
+    // The cells the effect reaches, the seat's own first.
+    std::vector<GridCell> reach{seat};
+    auto addRing = [&](const std::vector<GridCell>& from) {
+        std::vector<GridCell> ring;
+        for (GridCell c : from)
+            for (GridCell n : rules::neighbours(out.after, c))
+                if (std::find(reach.begin(), reach.end(), n) == reach.end()) {
+                    reach.push_back(n);
+                    ring.push_back(n);
+                }
+        return ring;
+    };
+    switch (shot.powerUp) {
+        case Powerups::FIRE: addRing(addRing({seat})); break;
+        case Powerups::TRIPLE: addRing({seat}); break;
+        case Powerups::GROW:
+            for (int r = seat.row - 1; r >= std::max(seat.row - 6, 0); --r) reach.push_back({r, seat.col});
+            break;
+        case Powerups::WATER: {
+            const int above = seat.row - 1;
+            bool any = false;
+            for (int c = 0; c < grid::kColumns && above >= 0; ++c) any = any || out.after.occupied({above, c});
+            const int row = any ? above : seat.row;
+            for (int c = 0; c < grid::kColumns; ++c)
+                if (GridCell cell{row, c}; cell != seat) reach.push_back(cell);
+            break;
+        }
+        case Powerups::NONE: break;
+    }
+    for (GridCell c : reach) {
+        const FieldBall* b = out.after.at(c);
+        if (!b || b->tag == BallTag::CentreBall) continue;
+        if (b->color == ItemColor::Unbreakable && c != seat) {
+            out.kept.push_back(c);
+            continue;
+        }
+        if (settings_.goal == TargetType::RescuePets && b->isTarget) {
+            out.rescued.push_back(c);
+            ++out.goalCount;
+            continue;
+        }
+        out.removed.push_back(c);
+        if (c != seat) out.score += b->score;
+        if (settings_.goal == TargetType::Top && b->isTarget) ++out.goalCount;
+    }
+    for (GridCell c : out.removed) out.after.clear(c);
+    for (GridCell c : out.rescued) out.after.clear(c);
+    out.falling = rules::unsupportedBalls(out.after, settings_.goal);
+    for (GridCell c : out.falling) {
+        if (out.after.at(c)->isTarget && settings_.goal != TargetType::Round) ++out.goalCount;
+        out.after.clear(c);
+    }
+    return out;
 }
 
 // ---- after the shot -----------------------------------------------------------------------------
