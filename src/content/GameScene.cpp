@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/AdScreen.h"
 #include "content/GameHud.h"
 #include "content/FieldFrame.h"
 #include "content/GameLayout.h"
@@ -542,8 +543,9 @@ AimAngles launcherAimAngles(Vec2 pivot, float reach) {
 namespace {
 
 // A panel other than the level's opening banner is showing (the banner may still be fading out
-// once play has begun; it takes no keys).
+// once play has begun; it takes no keys), or an ad's card (a video a boost asked for in play).
 bool panelShowing() {
+    if (const ads::AdScreen* ad = ads::AdScreen::Instance(); ad && !ad->showingFormat().empty()) return true;
     const flow::MenuManager* menus = flow::MenuManager::Instance();
     if (!menus) return false;
     const engine::GameObject* opening = menus->PrePlayBanner.get();

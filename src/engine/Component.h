@@ -79,6 +79,7 @@ private:
     bool destroyedCalled_ = false;
     static constexpr std::uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
     std::uint8_t absentHooks_ = 0;
+    std::uint64_t creationOrder_ = 0;  // the per-phase lists keep components in this order
 };
 
 }  // namespace engine

@@ -112,9 +112,7 @@ bool World::applyPendingLoad() {
 void World::registerComponent(Component* c) {
     behaviours_.push_back(c);
     unstarted_.push_back(c);
-    updaters_.push_back(c);
-    fixedUpdaters_.push_back(c);
-    lateUpdaters_.push_back(c);
+    c->creationOrder_ = nextCreationOrder_++;
     startsPending_ = true;
     if (!c->object_->activeInHierarchy()) return;
     awaken(c);
@@ -174,14 +172,27 @@ void World::runStarts() {
     // Components created by a start are started in the same sweep (they join the end of the list).
     if (!startsPending_) return;
     startsPending_ = false;
+    std::vector<Component*> started;
     for (std::size_t i = 0; i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
         if (!c->started_ && !c->destroyedCalled_ && !c->destroyRequested_ && c->awoken_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            started.push_back(c);
             c->start();
         }
     }
     std::erase_if(unstarted_, [](const Component* c) { return c->started_ || c->destroyedCalled_; });
+    if (started.empty()) return;
+    // Started in creation order (those created by a start were created after it): merged into each
+    // phase's list, which stays in creation order.
+    std::erase_if(started, [](const Component* c) { return c->destroyedCalled_; });
+    auto earlier = [](const Component* a, const Component* b) { return a->creationOrder_ < b->creationOrder_; };
+    for (auto* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_}) {
+        const auto middle = static_cast<std::ptrdiff_t>(list->size());
+        list->insert(list->end(), started.begin(), started.end());
+        const auto at = list->begin() + middle;
+        if (middle > 0 && earlier(*at, *(at - 1))) std::inplace_merge(list->begin(), at, list->end(), earlier);
+    }
 }
 
 void World::runFixedUpdates() {

@@ -102,9 +102,11 @@ private:
     std::vector<Component*> unstarted_;   // those not yet started, in creation order
     bool startsPending_ = false;
     std::uint64_t activationCount_ = 1;          // one may have become ready to start since the last sweep
-    // Per frame phase, the components whose class may have that hook (a class without it is
-    // dropped once the base hook has been called).
+    // Per frame phase, the started components whose class may have that hook (a class without it
+    // is dropped once the base hook has been called), in creation order. A component joins them
+    // when it starts: the many that never start (on inactive objects, disabled) cost no pass.
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    std::uint64_t nextCreationOrder_ = 1;
     bool destroyPending_ = false;
     std::map<std::string, Template, std::less<>> templates_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;

@@ -324,7 +324,7 @@ std::string levelSourceName(int level) {
 
 }  // namespace
 
-std::string LevelData::LevelResourcePath(int level) { return std::string(kLevelFolder) + std::to_string(level); }
+std::string LevelData::LevelResourcePath(int level) { return util::levelResourcePath(level); }
 
 namespace {
 

@@ -99,7 +99,7 @@ void mainscript::setScore(int score) {
 }
 
 void mainscript::addScore(int points) {
-    if (LevelSession* s = liveSession()) s->score += points;
+    if (LevelSession* s = liveSession()) s->addScore(points);
 }
 
 const std::map<int, ItemColor>& mainscript::colorsDict() {

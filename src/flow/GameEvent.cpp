@@ -42,14 +42,6 @@ void playSound(const SoundClip& (*pick)(SoundBase&)) {
 
 }  // namespace
 
-std::string starsKey(int level) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", level);
-    return std::string("Level.") + digits + ".StarsCount";
-}
-
-std::string scoreKey(int level) { return std::string("Score") + std::to_string(level); }
-
 namespace {
 
 struct StateEvents {
@@ -109,6 +101,8 @@ std::optional<GameState> nextState(GameState now, StateEvent e) {
 }
 
 void GameEvent::report(StateEvent e) {
+    // The play menu shows the chosen level's goal: its file is read (and a fault in it logged) first.
+    if (e == StateEvent::LevelChosen) field::LevelData::GetTargetOnLevel(prefs().getInt("OpenLevel", 1));
     if (const std::optional<GameState> next = nextState(gameStatus, e)) setStatus(*next);
 }
 

@@ -15,14 +15,14 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "flow/GameState.h"
+#include "player/SavedValues.h"
 #include "util/GameFlow.h"
 
 namespace flow {
 
-// Preference keys of a level's best result: "Level.007.StarsCount" (three digits at least) and
-// "Score7".
-std::string starsKey(int level);
-std::string scoreKey(int level);
+// Preference keys of a level's best result (the profile's table of keys).
+using player::scoreKey;
+using player::starsKey;
 
 using util::StateEvent;
 

@@ -12,6 +12,8 @@
 #include "ads/AdsEvents.h"
 #include "ads/HouseAdSdk.h"
 #include "ads/RewardVedioTimeCounter.h"
+#include "content/GameScene.h"
+#include "content/Scenes.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -19,6 +21,7 @@
 #include "engine/KeyboardFocus.h"
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
+#include "flow/GameEvent.h"
 #include "player/DateText.h"
 #include "services/FirebaseManager.h"
 #include "support/HeadlessScreen.h"
@@ -204,6 +207,37 @@ TEST(AdScreenFocus, EnterClosesACardOnceItsWaitIsOver) {
         EXPECT_EQ(rec.take(), c.events);
         if (interstitial) interstitial->Destroy();
     }
+}
+
+// A card shown in play (a video a boost asked for) takes the keys from the launcher: they move the
+// focus over the card instead of aiming and firing under it.
+TEST(AdScreenFocus, ACardInPlayTakesTheKeysFromTheLauncher) {
+    testsupport::HeadlessScreen screen;
+    ASSERT_TRUE(screen.open());
+    engine::Engine& eng = *screen.engine;
+    HouseAdSdk& shared = HouseAdSdk::Shared();
+    shared.setAdServer("");
+    shared.setTiming({0.5f, 2.0f, 3.0f});
+    shared.Initialize("test-app");
+    eng.prefs().setInt("OpenLevel", 5);
+    content::registerScenes(eng.world());
+    eng.world().loadScene(content::kGameScene);
+    eng.world().applyPendingLoad();
+    ASSERT_TRUE(eng.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 20));
+    eng.runUntil([] { return false; }, 1.0f);
+    EXPECT_TRUE(content::keysAim(eng.world()));
+    EXPECT_FALSE(content::keysNavigate(eng.world()));
+    HouseAdSdk sdk;
+    sdk.setAdServer("");
+    sdk.Initialize("test-app");
+    RewardBasedVideoAd& video = sdk.RewardBasedVideo();
+    video.LoadAd({}, "unit");
+    eng.runUntil([] { return false; }, 0.7f);
+    ASSERT_TRUE(video.Show());
+    eng.frame();
+    EXPECT_EQ(flow::GameEvent::GameStatus(), flow::GameState::Playing);
+    EXPECT_FALSE(content::keysAim(eng.world()));
+    EXPECT_TRUE(content::keysNavigate(eng.world()));
 }
 
 TEST(AdReports, EveryPurposeHasItsFiveActions) {

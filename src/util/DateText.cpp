@@ -1,4 +1,4 @@
-#include "player/DateText.h"
+#include "util/DateText.h"
 
 #include <cstdio>
 #include <ctime>
@@ -6,7 +6,7 @@
 
 #include "engine/Engine.h"
 
-namespace player {
+namespace util {
 
 namespace {
 
@@ -76,4 +76,4 @@ void DateClock::setOffsetSeconds(double seconds) {
 
 double DateClock::offsetSeconds() { return clockOffset(); }
 
-}  // namespace player
+}  // namespace util
