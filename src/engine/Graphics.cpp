@@ -397,6 +397,7 @@ struct Graphics::Impl {
         }
         a.sizes[key] = tex;
         remember(tex, name, key);
+        if (steady) dropLargeBuckets(a);
         return tex;
     }
 
@@ -525,6 +526,25 @@ struct Graphics::Impl {
             destroyTexture(t);
         }
         return artBytes < before;
+    }
+
+    // A picture asked for at one size twice in a row has its exact texture now: the bucket-sized
+    // one of its first request is not drawn again. A large one (a background: hundreds of kilobytes and more) goes at
+    // once rather than after the idle frames, which a resting window may take long to count.
+    void dropLargeBuckets(Art& a) {
+        constexpr std::size_t kLargeBytes = 256u << 10;
+        for (auto it = a.sizes.begin(); it != a.sizes.end();) {
+            const bool exact = std::find(a.exactSizes.begin(), a.exactSizes.end(), it->first) != a.exactSizes.end();
+            const auto u = usage.find(it->second);
+            if (!exact && u != usage.end() && u->second.bytes >= kLargeBytes) {
+                SDL_Texture* t = it->second;
+                it = a.sizes.erase(it);
+                forget(t);
+                destroyTexture(t);
+            } else {
+                ++it;
+            }
+        }
     }
 
     // Keeps at most a few exact sizes of one picture (a window resize leaves old ones behind).
