@@ -98,9 +98,10 @@ public:
     virtual std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unitId) = 0;
     virtual RewardBasedVideoAd& RewardBasedVideo() = 0;
 
-    // The SDK of the run (set by the app; the in-house one by default).
+    // The SDK of the run (set by the app; the in-house one by default), kept in the engine's
+    // registry.
     static AdSdk& Instance();
-    // Replaces the SDK of the run (tests); null restores the in-house one.
+    // Replaces the SDK of the running engine (tests); null restores the in-house one.
     static void SetInstance(AdSdk* sdk);
 };
 

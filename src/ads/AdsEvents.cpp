@@ -26,10 +26,11 @@ namespace AdEnv = services::StatisticConstant::AdEnv;
 
 engine::PreferenceStore& prefs() { return engine::engine().prefs(); }
 
-// Queues `work` onto the main thread for as long as the controller lives.
-void onMainThread(const std::shared_ptr<int>& alive, std::function<void()> work) {
+// Queues `work` onto the main thread for as long as the controller lives; called on the ad
+// layer's thread, so the queue is the one taken when the controller was made.
+void onMainThread(const util::Loom::Handle& mainThread, const std::shared_ptr<int>& alive, std::function<void()> work) {
     std::weak_ptr<int> token = alive;
-    util::Loom::QueueOnMainThread([token, work = std::move(work)] {
+    mainThread.QueueOnMainThread([token, work = std::move(work)] {
         if (!token.expired()) work();
     });
 }
@@ -61,7 +62,7 @@ auto guarded(AdsEvents* self, const std::shared_ptr<int>& alive, Handler handler
 // ---- Start-up ----
 
 void AdsEvents::awake() {
-    util::Loom::Initialize();
+    mainThread_ = util::Loom::MainThread();
     const services::FirebaseManager* remote = services::FirebaseManager::Instance();
     Log::info("AdsEvents: RemoteConfig intervalConfigTimes 插屏云控间隔 " + std::to_string(remote->interstitialIntervalTimes));
     Log::info("AdsEvents: RemoteConfig firebaseHourConfig " + std::to_string(remote->rewardIntervalHour));
@@ -144,7 +145,7 @@ void AdsEvents::RequestInterstitial() {
 }
 
 void AdsEvents::HandleInterstitialLoaded() {
-    onMainThread(alive_, [this] {
+    onMainThread(mainThread_, alive_, [this] {
         Log::info("AdsEvents 插屏加载成功 id " + admobInterstitialAndroid + " 聚合来源 " +
                   (interstitial ? interstitial->MediationAdapterClassName() : ""));
         isInterstitialLoading = false;
@@ -152,7 +153,7 @@ void AdsEvents::HandleInterstitialLoaded() {
 }
 
 void AdsEvents::HandleInterstitialFailedToLoad(const std::string& message) {
-    onMainThread(alive_, [this, message] {
+    onMainThread(mainThread_, alive_, [this, message] {
         Log::info("AdsEvents 插屏加载失败 " + message + " id " + admobInterstitialAndroid + " 聚合来源 " +
                   (interstitial ? interstitial->MediationAdapterClassName() : ""));
         isInterstitialLoading = false;
@@ -160,7 +161,7 @@ void AdsEvents::HandleInterstitialFailedToLoad(const std::string& message) {
 }
 
 void AdsEvents::onInterstitialClosed() {
-    onMainThread(alive_, [this] {
+    onMainThread(mainThread_, alive_, [this] {
         Log::info("AdsEvents 插屏关闭 id " + admobInterstitialAndroid);
         RequestInterstitial();
     });
@@ -251,7 +252,7 @@ void AdsEvents::ShowRewardVedio(field::BoostType type) {
 }
 
 void AdsEvents::HandleRewardBasedVideoLoaded() {
-    onMainThread(alive_, [this] {
+    onMainThread(mainThread_, alive_, [this] {
         Log::info("AdsEvents 激励视频加载成功 id " + admobRewardedUIDAndroid + " 聚合来源 " +
                   admobRewardedVideo->MediationAdapterClassName());
         isRewardVideoLoading = false;
@@ -259,7 +260,7 @@ void AdsEvents::HandleRewardBasedVideoLoaded() {
 }
 
 void AdsEvents::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
-    onMainThread(alive_, [this, message] {
+    onMainThread(mainThread_, alive_, [this, message] {
         Log::info("AdsEvents 激励视频加载失败 " + message + " id " + admobRewardedUIDAndroid + " 聚合来源 " +
                   admobRewardedVideo->MediationAdapterClassName());
         isRewardVideoLoading = false;
@@ -267,7 +268,7 @@ void AdsEvents::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
 }
 
 void AdsEvents::HandleRewardBasedVideoRewarded() {
-    onMainThread(alive_, [this] { rewardedOnMainThread(); });
+    onMainThread(mainThread_, alive_, [this] { rewardedOnMainThread(); });
 }
 
 void AdsEvents::rewardedOnMainThread() {
@@ -278,7 +279,7 @@ void AdsEvents::rewardedOnMainThread() {
 }
 
 void AdsEvents::HandleRewardBasedVideoClosed() {
-    onMainThread(alive_, [this] {
+    onMainThread(mainThread_, alive_, [this] {
         Log::info("AdsEvents 激励视频关闭");
         std::weak_ptr<int> token = alive_;
         util::Loom::QueueOnMainThread([this, token] {
@@ -289,7 +290,7 @@ void AdsEvents::HandleRewardBasedVideoClosed() {
 }
 
 void AdsEvents::HandleRewardBasedVideoLeftApplication() {
-    onMainThread(alive_, [this] {
+    onMainThread(mainThread_, alive_, [this] {
         Log::info("AdsEvents 激励视频点击");
         StatisticVideoClick();
     });

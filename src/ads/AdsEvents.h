@@ -11,7 +11,8 @@
 //     otherwise);
 //   - listen to the SDK's rewarded-video events, AdSdk::Instance().RewardBasedVideo().OnAdRewarded
 //     / OnAdLoaded / OnAdClosed, while the offer shows; they may arrive on another thread, so the
-//     listener queues its grant with util::Loom::QueueOnMainThread and touches nothing itself;
+//     listener queues its grant through a util::Loom::Handle taken on the main thread
+//     (util::Loom::MainThread()) and touches nothing itself;
 //   - ShowRewardVedio(purpose) shows the video; the statistics events are named after `purpose`.
 // SDK events reach this controller on the SDK's thread; everything it does to the game runs on the
 // main thread through util::Loom.
@@ -26,6 +27,7 @@
 #include "field/GameTypes.h"
 #include "flow/GameState.h"
 #include "player/LevelEditorBase.h"
+#include "util/Loom.h"
 
 namespace ads {
 
@@ -119,6 +121,8 @@ private:
     std::vector<int> videoListeners_;
     // The life token of this component, checked by work queued from the SDK's thread.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // The main-thread queue, for the SDK's events that arrive on its own thread.
+    util::Loom::Handle mainThread_;
 };
 
 }  // namespace ads

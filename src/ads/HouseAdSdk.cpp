@@ -1,6 +1,7 @@
 #include "ads/HouseAdSdk.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ads/AdScreen.h"
 #include "engine/Engine.h"
@@ -171,10 +172,11 @@ void HouseAdUnit::close() {
         if (state_ != State::Showing) return;
         state_ = State::Idle;
     }
-    HouseAdSdk& sdk = HouseAdSdk::Shared();
-    if (sdk.showing().get() == this) sdk.setShowing(nullptr);
+    // The SDK itself may be going (the end of the run): then there is no one left to tell.
+    HouseAdSdk* sdk = HouseAdSdk::Existing();
+    if (sdk && sdk->showing().get() == this) sdk->setShowing(nullptr);
     if (AdScreen* screen = AdScreen::Instance()) screen->dismiss(this);
-    sdk.events().post(raisers_.closed);
+    if (sdk) sdk->events().post(raisers_.closed);
 }
 
 void HouseAdUnit::click() {
@@ -240,7 +242,7 @@ public:
     void Destroy() override {
         // A card on screen closes: its closed event is raised before the object goes quiet.
         unit_->destroy();
-        HouseAdSdk::Shared().events().drain();
+        if (HouseAdSdk* sdk = HouseAdSdk::Existing()) sdk->events().drain();
         std::lock_guard lock(target_->mutex);
         target_->ad = nullptr;
     }
@@ -288,9 +290,10 @@ HouseAdSdk::~HouseAdSdk() {
 }
 
 HouseAdSdk& HouseAdSdk::Shared() {
-    static HouseAdSdk sdk;
-    return sdk;
+    return engine::engine().registry().ownOnce<HouseAdSdk>([] { return std::make_unique<HouseAdSdk>(); });
 }
+
+HouseAdSdk* HouseAdSdk::Existing() { return engine::registered<HouseAdSdk>(); }
 
 void HouseAdSdk::Initialize(const std::string& appId) {
     initialized_ = true;
@@ -322,11 +325,11 @@ void HouseAdSdk::tick(float now) {
 
 // ---- The SDK of the run ----
 
-namespace {
-AdSdk* g_sdk = nullptr;
+AdSdk& AdSdk::Instance() {
+    if (AdSdk* set = engine::registered<AdSdk>()) return *set;
+    return HouseAdSdk::Shared();
 }
 
-AdSdk& AdSdk::Instance() { return g_sdk ? *g_sdk : HouseAdSdk::Shared(); }
-void AdSdk::SetInstance(AdSdk* sdk) { g_sdk = sdk; }
+void AdSdk::SetInstance(AdSdk* sdk) { engine::engine().registry().set<AdSdk>(sdk); }
 
 }  // namespace ads

@@ -134,7 +134,10 @@ public:
     int interstitialsShown = 0;
     int videosShown = 0;
 
+    // The in-house SDK of the running engine, made on first use and kept in its registry.
     static HouseAdSdk& Shared();
+    // The same when it has been made (and is not going), else null.
+    static HouseAdSdk* Existing();
 
 private:
     HouseAdTiming timing_;

@@ -2,6 +2,7 @@
 
 #include "ads/AdsEvents.h"
 #include "ads/RewardIcon.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "flow/AnimationManager.h"
 #include "flow/MenuEconomy.h"
@@ -9,6 +10,7 @@
 #include "player/InitScript.h"
 #include "util/Loom.h"
 
+#include <memory>
 #include <vector>
 
 namespace ads {
@@ -36,15 +38,20 @@ void setActive(const engine::Handle<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.get()) g->setActive(on);
 }
 
-// The offer whose button asked for the video being shown: only it grants the reward, also when
-// two offers show at once (the gem shop opened over the continue offer).
-RewardedVideo* asker = nullptr;
+// The offers of the run (main thread only), kept in the engine's registry.
+struct RewardedOffers {
+    std::vector<RewardedVideo*> all;
+    // The offer whose button asked for the video being shown: only it grants the reward, also
+    // when two offers show at once (the gem shop opened over the continue offer).
+    RewardedVideo* asker = nullptr;
+};
 
-// The offers that exist (main thread only).
-std::vector<RewardedVideo*>& offers() {
-    static std::vector<RewardedVideo*> all;
-    return all;
+RewardedOffers& rewardedOffers() {
+    return engine::engine().registry().ownOnce<RewardedOffers>([] { return std::make_unique<RewardedOffers>(); });
 }
+
+std::vector<RewardedVideo*>& offers() { return rewardedOffers().all; }
+RewardedVideo*& asker() { return rewardedOffers().asker; }
 
 }  // namespace
 
@@ -52,7 +59,7 @@ void RewardedVideo::awake() { offers().push_back(this); }
 
 void RewardedVideo::onDestroy() {
     std::erase(offers(), this);
-    if (asker == this) asker = nullptr;
+    if (asker() == this) asker() = nullptr;
 }
 
 bool RewardedVideo::AnyOfferShowing() {
@@ -74,21 +81,22 @@ void RewardedVideo::attach() {
     detach();
     RewardBasedVideoAd& video = AdSdk::Instance().RewardBasedVideo();
     std::weak_ptr<int> token = alive_;
+    const util::Loom::Handle mainThread = util::Loom::MainThread();
     // The SDK raises these on its own thread: everything is handed to the main thread.
-    rewardedListener_ = video.OnAdRewarded.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
-            if (token.expired() || asker != this) return;
-            asker = nullptr;
+    rewardedListener_ = video.OnAdRewarded.add([this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
+            if (token.expired() || asker() != this) return;
+            asker() = nullptr;
             videoWatchedEvent.invoke(1);
         });
     });
-    loadedListener_ = video.OnAdLoaded.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    loadedListener_ = video.OnAdLoaded.add([this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) showPictures(true);
         });
     });
-    closedListener_ = video.OnAdClosed.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    closedListener_ = video.OnAdClosed.add([this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) showPictures(false);
         });
     });
@@ -125,7 +133,7 @@ void RewardedVideo::showPictures(bool loaded) {
 void RewardedVideo::ShowRewardedAds() {
     AdsEvents* ads = AdsEvents::THIS();
     if (!ads) return;
-    asker = ads->IsRewardLoaded() ? this : nullptr;
+    asker() = ads->IsRewardLoaded() ? this : nullptr;
     ads->ShowRewardVedio(field::BoostType::MoreBall);
 }
 

@@ -15,7 +15,7 @@ namespace content {
 
 namespace {
 
-bool levelLoaded() { return field::creatorBall::Instance && field::creatorBall::Instance->levelLoaded; }
+bool levelLoaded() { return field::creatorBall::Instance() && field::creatorBall::Instance()->levelLoaded; }
 
 }  // namespace
 

@@ -410,14 +410,14 @@ void buildGameScene(World& world) {
 void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     util::addScreenSnapshotFields(snapshot, world);
     flow::Tutorial::addSnapshotField(snapshot);
-    const auto inGame = [&world] { return world.sceneName() == "game" && field::mainscript::Instance; };
+    const auto inGame = [&world] { return world.sceneName() == "game" && field::mainscript::Instance(); };
     snapshot.setField("state", [&world]() -> std::optional<engine::Json> {
         if (!flow::GameEvent::Instance()) return std::nullopt;
         return engine::Json(std::string(flow::gameStateName(flow::GameEvent::GameStatus())));
     });
     snapshot.setField("level", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
-        return engine::Json(field::mainscript::Instance->currentLevel);
+        return engine::Json(field::mainscript::Instance()->currentLevel);
     });
     snapshot.setField("score", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
@@ -425,7 +425,7 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     });
     snapshot.setField("stars", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
-        return engine::Json(field::mainscript::Instance->stars);
+        return engine::Json(field::mainscript::Instance()->stars);
     });
     snapshot.setField("moves", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
@@ -441,7 +441,7 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
     });
     snapshot.setField("launcher", [inGame]() -> std::optional<engine::Json> {
         if (!inGame()) return std::nullopt;
-        const field::mainscript& ms = *field::mainscript::Instance;
+        const field::mainscript& ms = *field::mainscript::Instance();
         auto held = [](const engine::Handle<GameObject>& cell) -> const field::Ball* {
             const auto* sq = cell ? cell->getComponent<field::Square>() : nullptr;
             return sq ? sq->Busy() : nullptr;
@@ -465,9 +465,9 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
         return l;
     });
     snapshot.setField("aim", [inGame]() -> std::optional<engine::Json> {
-        const field::DrawLine* line = field::DrawLine::Instance;
+        const field::DrawLine* line = field::DrawLine::Instance();
         if (!inGame() || !line) return std::nullopt;
-        const field::mainscript& ms = *field::mainscript::Instance;
+        const field::mainscript& ms = *field::mainscript::Instance();
         auto point = [](Vec2 p) {
             engine::Json j;
             j["x"] = p.x;
@@ -477,9 +477,9 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
         engine::Json a;
         a["shown"] = line->shown(0);
         a["addAngle"] = line->addAngle;
-        a["w0"] = point(field::DrawLine::waypoints[0]);
-        a["w1"] = point(field::DrawLine::waypoints[1]);
-        a["w2"] = point(field::DrawLine::waypoints[2]);
+        a["w0"] = point(field::DrawLine::Instance()->waypoints[0]);
+        a["w1"] = point(field::DrawLine::Instance()->waypoints[1]);
+        a["w2"] = point(field::DrawLine::Instance()->waypoints[2]);
         a["bounce"] = point(line->reflectedDirection(0));
         const std::vector<Vec2> shownBounce = line->bouncePath(0);
         a["bounceShown"] = shownBounce.size() >= 2 ? point((shownBounce.back() - shownBounce.front()).normalized())
@@ -523,8 +523,8 @@ void addGameSnapshotFields(engine::Snapshot& snapshot, World& world) {
 }
 
 std::optional<Vec2> launcherPivot(World& world) {
-    if (world.sceneName() != "game" || !field::mainscript::Instance) return std::nullopt;
-    GameObject* catapult = field::mainscript::Instance->boxCatapult.get();
+    if (world.sceneName() != "game" || !field::mainscript::Instance()) return std::nullopt;
+    GameObject* catapult = field::mainscript::Instance()->boxCatapult.get();
     if (!catapult) return std::nullopt;
     return catapult->position().xy();
 }
@@ -554,7 +554,7 @@ bool panelShowing() {
     return false;
 }
 
-bool inLevel(World& world) { return world.sceneName() == "game" && field::mainscript::Instance && flow::GameEvent::Instance(); }
+bool inLevel(World& world) { return world.sceneName() == "game" && field::mainscript::Instance() && flow::GameEvent::Instance(); }
 
 }  // namespace
 

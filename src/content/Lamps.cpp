@@ -280,7 +280,7 @@ void buildLamps(World& world) {
 
 void addLampSnapshotFields(engine::Snapshot& snapshot, World& world) {
     snapshot.setField("lamps", [&world]() -> std::optional<engine::Json> {
-        if (world.sceneName() != "game" || !field::mainscript::Instance) return std::nullopt;
+        if (world.sceneName() != "game" || !field::mainscript::Instance()) return std::nullopt;
         const GameObject* group = world.find(kGroupName);
         if (!group) return std::nullopt;
         engine::Json list = engine::Json::array();

@@ -88,17 +88,32 @@ fs::path LevelEditor::newLevelFile(const fs::path& dataDir) {
     }
 }
 
-void LevelEditor::awake() { Instance = this; }
+namespace {
 
-void LevelEditor::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+// What the editor keeps across its scenes for the run.
+struct EditorRun {
+    fs::path nextFile;
+    fs::path autoplay;
+};
+
+EditorRun& editorRun() {
+    return engine::engine().registry().ownOnce<EditorRun>([] { return std::make_unique<EditorRun>(); });
 }
+
+}  // namespace
+
+fs::path& LevelEditor::nextFile_() { return editorRun().nextFile; }
+fs::path& LevelEditor::autoplay_() { return editorRun().autoplay; }
+
+void LevelEditor::awake() { world().engine().registry().set<LevelEditor>(this); }
+
+void LevelEditor::onDestroy() { world().engine().registry().clear<LevelEditor>(this); }
 
 void LevelEditor::start() {
     const engine::EngineConfig& config = world().engine().config();
-    open(nextFile_.empty() ? newLevelFile(config.dataDir) : nextFile_);
-    if (autoplay_.empty()) autoplay_ = autoplayBeside("glimmer-pop");
-    measure_ = std::make_unique<LevelMeasure>(autoplay_, config.assetDir, config.dataDir / "editor-measure");
+    open(nextFile_().empty() ? newLevelFile(config.dataDir) : nextFile_());
+    if (autoplay_().empty()) autoplay_() = autoplayBeside("glimmer-pop");
+    measure_ = std::make_unique<LevelMeasure>(autoplay_(), config.assetDir, config.dataDir / "editor-measure");
     drawPalette();
 }
 
@@ -108,7 +123,7 @@ void LevelEditor::drawPalette() {
 
 void LevelEditor::open(const fs::path& file) {
     file_ = file;
-    nextFile_ = file;
+    nextFile_() = file;
     level_ = LevelFile{};
     dirty_ = false;
     scroll_ = 0;
@@ -327,7 +342,7 @@ void LevelEditor::refreshCells() {
 
 void LevelEditor::addSnapshotField(engine::Snapshot& snapshot) {
     snapshot.setField("editor", []() -> std::optional<engine::Json> {
-        const LevelEditor* e = Instance;
+        const LevelEditor* e = Instance();
         if (!e) return std::nullopt;
         const LevelFile& l = e->level_;
         engine::Json j;

@@ -18,6 +18,7 @@
 #include "content/LevelFile.h"
 #include "content/LevelMeasure.h"
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Handle.h"
 
 namespace engine {
@@ -35,14 +36,14 @@ public:
     static constexpr int kScrollStep = 5;
 
     // The file the next editor scene opens (and saves to); empty: a new level in the data folder.
-    static void setFile(std::filesystem::path file) { nextFile_ = std::move(file); }
-    static const std::filesystem::path& nextFile() { return nextFile_; }
+    static void setFile(std::filesystem::path file) { nextFile_() = std::move(file); }
+    static const std::filesystem::path& nextFile() { return nextFile_(); }
     // The folder of the player's levels, inside the data folder.
     static std::filesystem::path levelsFolder(const std::filesystem::path& dataDir);
     // The first free "level-N.txt" there.
     static std::filesystem::path newLevelFile(const std::filesystem::path& dataDir);
     // Where the automated player is; the game binary sets it from its own path.
-    static void setAutoplay(std::filesystem::path binary) { autoplay_ = std::move(binary); }
+    static void setAutoplay(std::filesystem::path binary) { autoplay_() = std::move(binary); }
     // The level number a level from the editor plays under (no map level, no tutorial page).
     static constexpr int kPlayLevel = LevelMeasure::kLevelNumber;
 
@@ -87,7 +88,8 @@ public:
 
     // The snapshot's `editor` field while the editor scene runs.
     static void addSnapshotField(engine::Snapshot& snapshot);
-    static inline LevelEditor* Instance = nullptr;
+    // The editor of the scene, or nullptr.
+    static LevelEditor* Instance() { return engine::registered<LevelEditor>(); }
 
 protected:
     void awake() override;
@@ -104,8 +106,10 @@ private:
     void say(std::string text) { message_ = std::move(text); }
     void changed() { dirty_ = true; }
 
-    static inline std::filesystem::path nextFile_;
-    static inline std::filesystem::path autoplay_;
+    // The file the next editor opens and the automated player, kept for the run in the engine's
+    // registry.
+    static std::filesystem::path& nextFile_();
+    static std::filesystem::path& autoplay_();
 
     LevelFile level_;
     std::filesystem::path file_;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "content/BoostHost.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -631,6 +632,8 @@ GameObject* buildLoading(World& world) {
 }  // namespace
 
 void buildMenus(World& world, GameObject& canvas, MenuScene scene) {
+    // The boost buttons and the boost shop reach the field, the menus and the ads through it.
+    installBoostHost(world.engine());
     flow::SettingsPanel::applySymbols(flow::SettingsPanel::symbolsShown());
     GameObject* c = &canvas;
     // The loading screen is looked up by the manager when it wakes.
@@ -735,7 +738,7 @@ void addMenuSnapshotFields(engine::Snapshot& snapshot) {
                 b["gemShopReason"] = flow::buyCoinShopTypeName(m->shopType);
         // The launcher ball is a colour ball.
         bool colorBall = false;
-        if (field::mainscript* ms = field::mainscript::Instance; ms && ms->boxCatapult)
+        if (field::mainscript* ms = field::mainscript::Instance(); ms && ms->boxCatapult)
             if (const auto* cell = ms->boxCatapult->getComponent<field::Square>(); cell && cell->Busy())
                 colorBall = cell->Busy()->colorBoost;
         b["colorBall"] = colorBall;

@@ -35,7 +35,7 @@ void PlayKeys::update() {
         pressButton("Pause");
         return;
     }
-    if (anyPressed(in, {"tab", "x", "pad_y"}) && field::mainscript::Instance) field::mainscript::Instance->ChangeBoost();
+    if (anyPressed(in, {"tab", "x", "pad_y"}) && field::mainscript::Instance()) field::mainscript::Instance()->ChangeBoost();
     const char* lamps[4][2] = {{"1", "LampFire"}, {"2", "LampGrow"}, {"3", "LampWater"}, {"4", "LampTriple"}};
     for (const auto& [key, lamp] : lamps)
         if (in.keyPressedThisFrame(key)) pressButton(lamp);

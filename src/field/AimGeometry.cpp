@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace field::aim {
 
@@ -35,10 +36,11 @@ struct BoxShape {
     V normals[4];
     explicit BoxShape(const AimBox& b) {
         const float hx = b.halfWidth, hy = b.halfHeight;
-        vertices[0] = {-hx, -hy};
-        vertices[1] = {hx, -hy};
-        vertices[2] = {hx, hy};
-        vertices[3] = {-hx, hy};
+        const V o = of(b.offset);
+        vertices[0] = V{-hx, -hy} + o;
+        vertices[1] = V{hx, -hy} + o;
+        vertices[2] = V{hx, hy} + o;
+        vertices[3] = V{-hx, hy} + o;
         normals[0] = {0.0f, -1.0f};
         normals[1] = {1.0f, 0.0f};
         normals[2] = {0.0f, 1.0f};
@@ -46,7 +48,18 @@ struct BoxShape {
     }
 };
 
+// A circle's middle: its centre moved by the offset turned with it.
+V circleMiddle(const AimBox& b) {
+    const float s = std::sin(b.turnRadians), c = std::cos(b.turnRadians);
+    const V o = of(b.offset);
+    return of(b.centre) + V{c * o.x - s * o.y, s * o.x + c * o.y};
+}
+
 bool contains(const AimBox& b, V point) {
+    if (b.circle) {
+        const V d = point - circleMiddle(b);
+        return dot(d, d) <= b.halfWidth * b.halfWidth;
+    }
     const BoxShape shape(b);
     const V local = Frame(b).toLocal(point);
     for (int i = 0; i < 4; ++i)
@@ -55,7 +68,22 @@ bool contains(const AimBox& b, V point) {
 }
 
 // The fraction along p1..p2 where the segment enters the box (clipping against each side).
+std::optional<float> circleEntry(const AimBox& b, V p1, V p2) {
+    const V s = p1 - circleMiddle(b);
+    const float k = dot(s, s) - b.halfWidth * b.halfWidth;
+    const V r = p2 - p1;
+    const float c = dot(s, r);
+    const float rr = dot(r, r);
+    const float sigma = c * c - rr * k;
+    if (sigma < 0.0f || rr < std::numeric_limits<float>::epsilon()) return std::nullopt;
+    float a = -(c + std::sqrt(sigma));
+    if (!(0.0f <= a && a <= 1.0f * rr)) return std::nullopt;
+    a /= rr;
+    return a;
+}
+
 std::optional<float> entry(const AimBox& b, V p1w, V p2w) {
+    if (b.circle) return circleEntry(b, p1w, p2w);
     const BoxShape shape(b);
     const Frame frame(b);
     const V p1 = frame.toLocal(p1w);

@@ -23,7 +23,9 @@ enum class Obstacle {
     PassedBy,   // on the line's layers but not met (the shot itself, markers)
 };
 
-// A box in world units: its centre, half its size, and its turn (radians, counter-clockwise).
+// A box in world units: the point it turns about (its object's position), half its size, its turn
+// (radians, counter-clockwise) and where its middle lies from that point in its own frame (the
+// outermost balls' boxes reach out to the wall).
 struct AimBox {
     FieldPoint centre;
     float halfWidth = 0;
@@ -31,6 +33,10 @@ struct AimBox {
     float turnRadians = 0;
     Obstacle kind = Obstacle::Ball;
     int id = -1;  // the caller's name for it (a ball's index)
+    FieldPoint offset{};
+    // A circle of radius halfWidth around the centre instead (a ball whose flight's circle is
+    // still on).
+    bool circle = false;
 };
 
 struct AimScene {

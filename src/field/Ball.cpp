@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Rigidbody.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
@@ -15,6 +16,7 @@
 #include "field/cub_in_bubble.h"
 #include "field/fire.h"
 #include "field/LevelData.h"
+#include "field/LevelSessionHolder.h"
 #include "field/Square.h"
 #include "field/creatorBall.h"
 #include "player/LevelEditorBase.h"
@@ -113,6 +115,19 @@ void Ball::setItemKind(const ::field::ItemKind* k) {
     attachDecoration(*k);
 }
 
+engine::UiEvent<>& Ball::OnThrew() { return ballEvents().threw; }
+
+engine::UiEvent<ItemColor>& Ball::OnDestroy() { return ballEvents().destroyed; }
+
+bool Ball::showSymbols() {
+    if (const LevelSession* s = liveSession()) return s->showSymbols;
+    return engine::engine().prefs().getInt(kSymbolsKey, 1) != 0;
+}
+
+void Ball::setShowSymbols(bool shown) {
+    if (LevelSession* s = liveSession()) s->showSymbols = shown;
+}
+
 void Ball::applySymbol() {
     auto* sprite = getComponent<engine::SpriteRenderer>();
     if (!sprite || !ItemKind) return;
@@ -120,7 +135,7 @@ void Ball::applySymbol() {
     const char* name = colourName(ItemKind->color);
     if (name && ItemKind->itemType != ItemTypes::Extra) {
         sprite->setOverlay(std::string("symbol_") + name);
-        sprite->setOverlayVisible(showSymbols);
+        sprite->setOverlayVisible(showSymbols());
     } else {
         sprite->setOverlay("");
     }

@@ -46,12 +46,16 @@ public:
     static engine::GameObject* makeDefault(engine::World& world);
     static constexpr float kSpriteSize = 0.66f;
 
+    // The level's ball events (BallEvents): the session's, so their listeners go with the scene.
     // Raised at every launch.
-    static inline engine::UiEvent<> OnThrew;
+    static engine::UiEvent<>& OnThrew();
     // Raised for every ball removed, with its colour.
-    static inline engine::UiEvent<ItemColor> OnDestroy;
-    // Whether balls carry the symbol of their colour (the colour-symbol setting).
-    static inline bool showSymbols = true;
+    static engine::UiEvent<ItemColor>& OnDestroy();
+    // Whether balls carry the symbol of their colour: the player's colour-symbol setting (stored
+    // under kSymbolsKey), as the level in play took it at its start or as it was changed since.
+    static constexpr const char* kSymbolsKey = "ColorSymbols";
+    static bool showSymbols();
+    static void setShowSymbols(bool shown);
 
     // The kind; set through setItemKind.
     const ::field::ItemKind* ItemKind = nullptr;

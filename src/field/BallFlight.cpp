@@ -43,7 +43,7 @@ void Ball::start() {
     meshPos = {-1000, -1000, -10};
     dropTarget = gameObject().position();
     Meshes = world().find("-Ball");
-    if (mainscript* ms = mainscript::Instance) {
+    if (mainscript* ms = mainscript::Instance()) {
         bottomBorder = ms->bottomBorder;
         leftBorder = ms->leftBorder;
         rightBorder = ms->rightBorder;
@@ -54,7 +54,7 @@ void Ball::start() {
 void Ball::update() {
     engine::Engine& eng = world().engine();
     engine::Input& in = eng.input();
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (in.pointerReleasedThisFrame() && !in.isPointerOverInterface() && ms) {
         const GameState state = util::GameFlow::state();
         if (!launched && !setTarget && !ms->newBall2 && newBall && !ms->gameOver && ms->pressBeganInPlay() &&
@@ -81,7 +81,7 @@ void Ball::update() {
 }
 
 void Ball::StartBall(engine::Vec3 worldPos_, Ball* targetBall_, bool touchTheBorder_, bool loseMove) {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     util::GameFlow::tell(util::StateEvent::ShotLaunched);
     if (loseMove) LevelData::setLimitAmount(LevelData::LimitAmount() - 1);
     if (ms) {
@@ -93,7 +93,7 @@ void Ball::StartBall(engine::Vec3 worldPos_, Ball* targetBall_, bool touchTheBor
     targetBall = targetBall_;
     NotSorting = false;
     touchTheBorder = touchTheBorder_;
-    OnThrew.invoke();
+    OnThrew().invoke();
     if (ms) ms->ballsInFlight.emplace_back(this);
     engine::Vec3 aim = worldPos_;
     if (Ball* t = targetBall.get(); t && !touchTheBorder) aim = t->gameObject().position();
@@ -132,7 +132,7 @@ void Ball::StartBall(engine::Vec3 worldPos_, Ball* targetBall_, bool touchTheBor
 }
 
 void Ball::FireTripleSideBalls() {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     creatorBall* builder = ms ? ms->creatorBall.get() : nullptr;
     if (!builder) return;
     for (int i = 1; i <= 2; ++i) {
@@ -154,7 +154,7 @@ void Ball::FireTripleSideBalls() {
 void Ball::LoseShot() {
     // A fired ball that leaves the field without a seat still ends its shot: the field settles and
     // the next ball comes up.
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (newBall && !square) {
         newBall = false;
         if (ms) ms->BallOnLine[static_cast<std::size_t>(num)] = nullptr;
@@ -166,7 +166,7 @@ void Ball::LoseShot() {
 
 void Ball::fixedUpdate() {
     if (util::GameFlow::state() == GameState::GameOver) return;
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (stopedBall) {
         gameObject().setPosition(meshPos);
         stopedBall = false;
@@ -210,7 +210,7 @@ void Ball::Pierce(engine::GameObject& other) {
     const std::string& tag = other.tag();
     for (const char* spared : {"animal", "empty", "centerball"})
         if (tag.find(spared) != std::string::npos) return;
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     Ball* touched = other.getComponent<Ball>();
     if (--fireBallLimit >= 1) {
         if (touched) fireballArray.emplace_back(touched);
@@ -239,7 +239,7 @@ void Ball::SwitchVelocity() {
 
 void Ball::onTriggerEnter(engine::Collider& otherCollider) {
     if (!enabled()) return;
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     engine::GameObject& other = otherCollider.gameObject();
     const std::string& own = gameObject().name();
     const bool reserved = ms && ms->reverseMesh[0] != nullptr;
@@ -268,7 +268,7 @@ void Ball::onTriggerEnter(engine::Collider& otherCollider) {
 }
 
 void Ball::StopBall(bool pulltoMesh, engine::GameObject* otherBall) {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     launched = true;
     if (ms) {
         ms->latestLaunchedBall = &gameObject();
@@ -297,7 +297,7 @@ void Ball::StopBall(bool pulltoMesh, engine::GameObject* otherBall) {
 Square* Ball::SetMesh(engine::Collider* obj, Square* busyMesh) {
     auto* sq = obj ? obj->gameObject().getComponent<Square>() : nullptr;
     if (!sq) {
-        if (mainscript* ms = mainscript::Instance) ms->DestroySingle(&gameObject(), 0.00001f);
+        if (mainscript* ms = mainscript::Instance()) ms->DestroySingle(&gameObject(), 0.00001f);
         return busyMesh;
     }
     // A cell the flying ball itself touched on its way has learnt it by contact; it is still free.
@@ -312,7 +312,7 @@ Square* Ball::SetMesh(engine::Collider* obj, Square* busyMesh) {
 
 engine::Task Ball::pullToMesh(engine::Handle<engine::GameObject> otherBall, std::function<void()> callback) {
     (void)otherBall;
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (engine::GameObject* meshes = Meshes.get()) gameObject().setParent(meshes, true);
     if (auto* body = getComponent<engine::Rigidbody>()) world().destroy(body);
     co_await engine::physicsStep();
@@ -337,8 +337,8 @@ engine::Task Ball::pullToMesh(engine::Handle<engine::GameObject> otherBall, std:
             if (chosen && !findMesh) {
                 chosen->setBusy(this);
                 if (auto* mover = getComponent<bouncer>()) mover->offset = chosen->offset;
-                if (LevelData::GetTarget() == TargetType::Round && LockLevelRounded::Instance)
-                    LockLevelRounded::Instance->Rotate(target, gameObject().position());
+                if (LevelData::GetTarget() == TargetType::Round && LockLevelRounded::Instance())
+                    LockLevelRounded::Instance()->Rotate(target, gameObject().position());
             }
             if (findMesh) radius += 0.2f;
             // The ball stopped away from the cells opened for its aim (it met another ball on the
@@ -467,7 +467,7 @@ void Ball::AfterStopBall() {
             if (Ball* b = h.get()) b->DestroyMatchColors();
         });
     if (ItemKind && ItemKind->itemType == ItemTypes::Simple) CheckNearBreakable();
-    if (mainscript* ms = mainscript::Instance) ms->BallOnLine[static_cast<std::size_t>(num)] = nullptr;
+    if (mainscript* ms = mainscript::Instance()) ms->BallOnLine[static_cast<std::size_t>(num)] = nullptr;
     newBall = false;
 }
 
@@ -475,7 +475,7 @@ void Ball::CheckBallCrossedBorder() {
     engine::Physics& physics = world().engine().physics();
     const engine::Vec2 c = gameObject().position().xy();
     if (physics.overlapCircle(c, 0.1f, engine::layerBit(14)) || physics.overlapCircle(c, 0.1f, engine::layerBit(17)))
-        if (mainscript* ms = mainscript::Instance) ms->DestroySingle(&gameObject(), 0.00001f);
+        if (mainscript* ms = mainscript::Instance()) ms->DestroySingle(&gameObject(), 0.00001f);
 }
 
 void Ball::PushBallAFterWin() {

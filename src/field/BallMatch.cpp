@@ -46,9 +46,9 @@ bool contains(const std::vector<Ball*>& v, const Ball* b) { return std::find(v.b
 
 void Ball::DestroyMatchColors() {
     checkNearestColor([] {
-        if (mainscript* ms = mainscript::Instance) ms->SeekAndDestroyAloneBall();
+        if (mainscript* ms = mainscript::Instance()) ms->SeekAndDestroyAloneBall();
     });
-    if (mainscript* ms = mainscript::Instance) ms->checkBall = nullptr;
+    if (mainscript* ms = mainscript::Instance()) ms->checkBall = nullptr;
 }
 
 bool Ball::ColorComparision(const Ball& ball, ItemColor c, bool boost) { return boost || ball.color() == c; }
@@ -58,7 +58,7 @@ void Ball::checkNearestColor(std::function<void()> callback) {
         if (callback) callback();
         return;
     }
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     std::vector<Ball*> list{this};
     const engine::Vec3 here = gameObject().position();
     for (engine::GameObject* o : world().findAllWithTag("Ball")) {
@@ -116,7 +116,7 @@ bool Ball::touchesCentreBall() const {
 }
 
 bool Ball::checkNearestBall(std::vector<Ball*>& b) {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (!ms) return true;
     engine::GameObject* top = ms->TopBorder.get();
     const float topY = top ? top->position().y : 1000.0f;
@@ -166,7 +166,7 @@ void Ball::destroy(bool destroyAnyway, const std::vector<Powerups>* disablePower
     }
     destroyStarted = true;
     setDestroyed(true);
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     // A fired ball removed before it found a seat (a bad cell, a black hole, an empty field) still
     // ends its shot.
     if (launched && newBall && !square && ms) {
@@ -181,7 +181,7 @@ void Ball::destroy(bool destroyAnyway, const std::vector<Powerups>* disablePower
         return;
     }
     if (gameObject().name().rfind("ball", 0) == 0) gameObject().setLayer(0);
-    if (k) OnDestroy.invoke(k->color);
+    if (k) OnDestroy().invoke(k->color);
     if (!disableBasicExplosion) ExplEffect();
     if (auto* c = getComponent<engine::CircleCollider>()) c->setEnabled(false);
     if (auto* c = getComponent<engine::BoxCollider>()) c->setEnabled(false);
@@ -206,7 +206,7 @@ void Ball::destroy(bool destroyAnyway, const std::vector<Powerups>* disablePower
 }
 
 void Ball::leaveRemovalList() {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (!ms) return;
     auto& d = ms->destroyingBalls;
     d.erase(std::remove_if(d.begin(), d.end(), [this](const auto& h) { return h.get() == this; }), d.end());

@@ -60,7 +60,7 @@ bool isKind(const Ball* b, ItemTypes t) { return b && b->ItemKind && b->ItemKind
 
 Ball* Ball::WaterTarget() {
     Square* own = square.get();
-    const creatorBall* builder = creatorBall::Instance;
+    const creatorBall* builder = creatorBall::Instance();
     if (!own || !builder) return this;
     const int r = own->row;
     const int c = own->col;
@@ -87,7 +87,7 @@ void Ball::ExecutePowerup(std::function<void()> callback) {
         clearMark(*this);
         if (callback) callback();
     };
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (executed || !square || !ms) return finishNow();
     executed = true;
     // GROW and WATER remove their own ball once the effect is over; a burn takes it with its square.
@@ -157,7 +157,7 @@ void Ball::ExecutPowerupsAround(std::function<void()> callback) {
 }
 
 void Ball::FindLight(Ball* activatedByBall) {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     // The shot that lands is still under way (BlockedGame); lightning and clouds answer it then too.
     const util::GameState state = util::GameFlow::state();
     if (!ms || (state != util::GameState::Playing && state != util::GameState::BlockedGame)) return;

@@ -18,7 +18,7 @@ void ButtonMy::update() {
 
 void ButtonMy::press() {
     if (util::GameFlow::state() != util::GameState::Playing) return;
-    if (mainscript::Instance) mainscript::Instance->ChangeBoost();
+    if (mainscript::Instance()) mainscript::Instance()->ChangeBoost();
 }
 
 }  // namespace field

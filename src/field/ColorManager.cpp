@@ -11,12 +11,6 @@
 
 namespace field {
 
-void ColorManager::start() { THIS = this; }
-
-void ColorManager::onDestroy() {
-    if (THIS == this) THIS = nullptr;
-}
-
 void ColorManager::SetColor(ItemColor color) {
     engine::Log::info(std::string("Replace color ") + std::string(colorName(color)));
     BallType = static_cast<int>(color);
@@ -44,7 +38,7 @@ void ColorManager::ChangeRandomColor() {
     for (auto& h : ball->decorations)
         if (engine::GameObject* d = h.get()) world().destroy(d);
     ball->decorations.clear();
-    const creatorBall* builder = creatorBall::Instance;
+    const creatorBall* builder = creatorBall::Instance();
     if (!builder) return;
     if (const ItemKind* k = builder->GetItemKindByColor(builder->GetRandomColor())) ball->setItemKind(k);
 }

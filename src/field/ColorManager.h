@@ -12,9 +12,6 @@ class ColorManager final : public engine::Component {
 public:
     // The height at or below which a parentless ball is removed (no score).
     static constexpr float kRemoveBelowY = -16.0f;
-    // The instance that started last.
-    static inline ColorManager* THIS = nullptr;
-
     // The colour (as an ItemColor or as its number) last set.
     int BallType = 0;
 
@@ -26,9 +23,7 @@ public:
     void ChangeRandomColor();
 
 protected:
-    void start() override;
     void update() override;
-    void onDestroy() override;
 };
 
 }  // namespace field

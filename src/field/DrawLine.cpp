@@ -62,14 +62,16 @@ Vec2 DrawLine::reflectedEnd(Vec2 w0, Vec2 p, float addAngle) {
     return {100.0f * std::sin(theta), 100.0f * std::cos(theta)};
 }
 
-void DrawLine::awake() { Instance = this; }
+DrawLine* DrawLine::Instance() { return engine::registered<DrawLine>(); }
+
+void DrawLine::awake() { instanceEntry_.emplace(world().engine().registry(), this); }
 
 void DrawLine::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    instanceEntry_.reset();
 }
 
 void DrawLine::start() {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     engine::GameObject* catapult = ms && ms->boxCatapult ? ms->boxCatapult.get() : world().find("boxCatapult");
     waypoints[0] = catapult ? catapult->position().xy() : gameObject().position().xy();
     waypoints[1] = waypoints[0] + Vec2{0, 5};
@@ -103,7 +105,7 @@ int DrawLine::GetAimPoints() const { return player::BoostVariables::current().Ai
 
 void DrawLine::GeneratePositionsPoints(const std::array<Vec2, 3>& w, int num) {
     const auto i = static_cast<std::size_t>(num);
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     const Square* catapult = ms && ms->boxCatapult ? ms->boxCatapult->getComponent<Square>() : nullptr;
     if (catapult && catapult->Busy()) col = colourOf(catapult->Busy()->color());
     HidePoints(num);
@@ -178,7 +180,7 @@ void DrawLine::update() {
         HideAllPoints();
         return;
     }
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (!ms || mainscript::StopControl() || util::GameFlow::state() != util::GameState::Playing) return;
     Draw(waypoints, 0);
     const Ball* launching = ms->lauchingBall.get();
@@ -189,7 +191,7 @@ void DrawLine::update() {
 }
 
 void DrawLine::Draw(std::array<Vec2, 3>& w, int num) {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (!ms) return;
     engine::Engine& eng = world().engine();
     const auto i = static_cast<std::size_t>(num);
@@ -237,7 +239,7 @@ void DrawLine::Draw(std::array<Vec2, 3>& w, int num) {
 }
 
 void DrawLine::wallHit(std::array<Vec2, 3>& w, int num, const engine::RaycastHit& hit) {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     const auto i = static_cast<std::size_t>(num);
     const Vec2 p = hit.point;
     const bool top = hit.collider->gameObject().name() == "TopBorder";
@@ -262,7 +264,7 @@ void DrawLine::wallHit(std::array<Vec2, 3>& w, int num, const engine::RaycastHit
 }
 
 void DrawLine::GetReversSquare(Vec2 firstPos, Vec2 endPos, int num) {
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (!ms) return;
     const auto i = static_cast<std::size_t>(num);
     ms->reverseMesh[i] = nullptr;

@@ -10,12 +10,14 @@
 // two segments with a dotted line renderer each.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Graphics.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Registry.h"
 
 namespace engine {
 class LineRenderer;
@@ -34,9 +36,11 @@ public:
     static constexpr float kSecondSpacing = 0.5f;
     static constexpr float kSideShotOffset = 1.5f;
 
+    // The scene's aim line (the registry's), or nullptr.
+    static DrawLine* Instance();
+
     // w0: the launcher, w1: end of the first segment, w2: end of the second.
-    static inline std::array<engine::Vec2, 3> waypoints{};
-    static inline DrawLine* Instance = nullptr;
+    std::array<engine::Vec2, 3> waypoints{};
 
     bool draw = false;
     float addAngle = 185;
@@ -82,6 +86,7 @@ protected:
 
 private:
     void wallHit(std::array<engine::Vec2, 3>& w, int num, const engine::RaycastHit& hit);
+    std::optional<engine::Registry::Entry<DrawLine>> instanceEntry_;
     bool boostLight_ = false;
     std::array<engine::Vec2, 3> reflected_{};
     std::array<int, 3> bounceDots_{};

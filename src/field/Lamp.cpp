@@ -58,10 +58,10 @@ bool Lamp::offered(Powerups p, const std::array<int, 4>& flags) {
 }
 
 void Lamp::onEnable() {
-    listener_ = Ball::OnDestroy.addListener([this](ItemColor c) { Fill(c); }, this);
+    listener_ = Ball::OnDestroy().addListener([this](ItemColor c) { Fill(c); }, this);
 }
 
-void Lamp::onDisable() { Ball::OnDestroy.removeListener(listener_); }
+void Lamp::onDisable() { Ball::OnDestroy().removeListener(listener_); }
 
 void Lamp::start() {
     setFill(0);
@@ -98,7 +98,7 @@ void Lamp::OnClick() {
     clickedLampColor = colorLamp;
     if (!b || !full() || util::GameFlow::state() != util::GameState::Playing) return;
     if (b->powerUp != Powerups::NONE) return;
-    const mainscript* ms = mainscript::Instance;
+    const mainscript* ms = mainscript::Instance();
     if (ms && ms->lauchingBall && ms->lauchingBall->colorBoost) return;
 
     if (engine::GameObject* o = light.get()) o->setActive(false);
@@ -116,7 +116,7 @@ engine::Task Lamp::ResetFillPosition() {
 
 void Lamp::ApplyPower() {
     if (!ball || !full() || colorLamp != clickedLampColor) return;
-    if (mainscript* ms = mainscript::Instance) ms->SetPower(powerup);
+    if (mainscript* ms = mainscript::Instance()) ms->SetPower(powerup);
     setFill(0);
 }
 

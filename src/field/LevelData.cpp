@@ -324,7 +324,7 @@ std::string levelSourceName(int level) {
 
 }  // namespace
 
-std::string LevelData::LevelResourcePath(int level) { return std::string(kLevelFolder) + std::to_string(level); }
+std::string LevelData::LevelResourcePath(int level) { return util::levelResourcePath(level); }
 
 namespace {
 
@@ -384,7 +384,7 @@ bool LevelData::LoadLevel(const std::function<void(int maxrows, int maxcols)>& C
     int level = engine::Engine::exists() ? engine::Engine::current().prefs().getInt("OpenLevel", 0) : 0;
     if (level == 0) level = 1;
     live->settings.level = level;
-    if (mainscript* controller = mainscript::Instance) controller->currentLevel = level;
+    if (mainscript* controller = mainscript::Instance()) controller->currentLevel = level;
     // A level that is not there changes nothing.
     std::string missing;
     const std::optional<std::string> text = loadLevelText(level, missing);
@@ -490,7 +490,7 @@ void LevelData::OnlyCentreBallLeft() {
 }
 
 bool LevelData::CheckTargetComplete() {
-    const mainscript* controller = mainscript::Instance;
+    const mainscript* controller = mainscript::Instance();
     return CheckTargetComplete(controller ? controller->stars : 0);
 }
 

@@ -27,6 +27,7 @@
 #include "field/ItemKind.h"
 #include "field/LevelSession.h"
 #include "field/TargetManager.h"
+#include "util/LevelInPlay.h"
 
 namespace field {
 
@@ -54,7 +55,7 @@ class LevelData {
 public:
     static constexpr int kCells = 770;         // 70 rows of 11
     static constexpr float kInitialLimit = 40;
-    static constexpr std::string_view kLevelFolder = "Levels/";
+    static constexpr std::string_view kLevelFolder = util::kLevelFolder;
 
     // Moves left in the level in play (the default before any level is read); a negative value is
     // stored as 0, and without a level in play nothing is stored.

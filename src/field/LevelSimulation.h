@@ -8,10 +8,18 @@
 // tests hold a simulated shot against a live one).
 //
 // What the rules do not model, and how this does it instead:
-//   - the flight: the shot stops where the aim line (AimGeometry) meets a ball or the top edge,
-//     and is seated by the live seat search from there;
-//   - power-up balls set off on the field fire no effect, and lamps do not fill (the launcher
-//     only ever holds plain balls);
+//   - the flight: a shot whose line meets a ball flies straight at that ball's centre and stops
+//     at the first physics step that finds it over that ball (its push and speed as the live
+//     ball's); a straight line to the top edge takes the free cell it crosses first from the top
+//     (the aim line's reserved cell); one off a wall stops where the aim line (AimGeometry) ends;
+//     the others are seated by the live seat search from where they stop;
+//   - lamps fill by a fifteenth for each ball of their colour that leaves the field (removed or
+//     fallen), as the live lamps count the balls destroyed; a full lamp turns the launcher's ball
+//     into its power-up; the power-up's effect is applied at once and simply: FIRE removes every
+//     ball within two cells of the seat, TRIPLE within one (no side balls), GROW the six cells
+//     above it, WATER the row above it (its own row when the row above is empty); the points are
+//     the balls' own, and what is left unheld falls. Power-up balls set off by a plain shot on the
+//     field fire no effect;
 //   - a cloud that turns takes a colour drawn from the level palette;
 //   - falling balls score their points when they land in a catcher, found from a straight fall
 //     with the sideways kick the live ball gets (the live fall bounces; this does not);
@@ -19,6 +27,7 @@
 // Draws (launcher colours, clouds, kicks) come from the simulation's own seeded generator, so a
 // seed gives one play, but not the live game's play of the same seed.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -57,6 +66,9 @@ struct FieldLayout {
     float topHalfWidth = 3.85f;
     float topHalfHeight = 0.18f;
     float ballHalfSize = 0.325f;           // half the side of a resting ball's box
+    float edgeBallHalfWidth = 0.5f;        // the box of a ball in the cell next to a wall is wider
+    float edgeBallReach = 0.2f;            // and its middle is this much nearer the wall
+    float flightRadius = 0.3f;             // the circle a flying ball meets balls with
     float lowerLine = -2.5f;               // a pointer at or below this height fires nothing
     float catcherX = 2.75f;                // the catchers' centres at -x and x
     float catcherY = -6.15f;
@@ -79,6 +91,7 @@ public:
     const FieldGrid& grid() const { return grid_; }
     TargetType goalKind() const { return settings_.goal; }
     const LevelSettings& settings() const { return settings_; }
+    const std::vector<ItemKind>& items() const { return items_; }
     const rules::GoalProgress& goal() const { return goal_; }
     int score() const { return score_; }
     int stars() const { return stars_; }
@@ -94,13 +107,22 @@ public:
     const FieldBall& next() const { return next_; }
     // The waiting ball takes the launcher's place and the other way round.
     void swap();
+    // The lamps: offered by the level and full; tapping a full one turns the launcher's plain ball
+    // into its power-up (false when it is not full, not offered or the ball has a power already).
+    bool lampFull(Powerups power) const;
+    bool useLamp(Powerups power);
 
     // Where the grid is on the screen: a cell's centre in world units, and a world point in the
     // grid's frame; how far a round field is turned (degrees, counter-clockwise).
     FieldPoint cellInWorld(GridCell cell) const;
     FieldPoint toGrid(FieldPoint world) const;
     float turnDegrees() const { return turn_; }
-    float topBorderY() const { return layout_.topBorderY + scroll_; }
+    FieldPoint gridOrigin() const { return origin_; }
+    float topBorderY() const;
+
+    // The field and the launcher as they stand in a live game (the grid, where its cell (0, 0)
+    // is and how far it is turned), for holding a simulated shot against a live one.
+    void placeField(FieldGrid grid, FieldPoint gridOrigin, float turnDegrees, FieldBall current, FieldBall next);
 
     // The field as the aim line meets it: the balls' boxes (id: the cell's index row x 11 + col),
     // the walls and the top border.
@@ -113,11 +135,16 @@ public:
 
 private:
     SimulatedShot settle(SimulatedShot shot);
+    FieldPoint flightStop(const aim::AimBox& target) const;
+    rules::ShotOutcome powerUpOutcome(GridCell seat) const;
+    void fillLamps(const std::vector<GridCell>& leaving, const FieldGrid& before);
+    std::optional<GridCell> reservedCell(FieldPoint topHit) const;
     void scroll();
     FieldBall drawLauncherBall();
     std::vector<ItemColor> coloursInPlay() const;
     int catcherScore(const std::vector<GridCell>& falling, const FieldGrid& before);
     void decide();
+    void findPivot();
 
     LevelSettings settings_;
     std::map<int, ItemColor> palette_;
@@ -132,10 +159,11 @@ private:
     int shots_ = 0;
     bool won_ = false;
     bool lost_ = false;
-    float scroll_ = 0;   // how far the field has been moved up
+    FieldPoint origin_{};  // cell (0, 0) in world units: moved by the scroll, turned with the field
     float turn_ = 0;
     FieldPoint pivot_{};  // a round field's centre ball, in world units
     FieldBall current_, next_;
+    std::array<float, 4> lamps_{};  // FIRE, GROW, WATER, TRIPLE: the charge, 1 is full
 };
 
 }  // namespace field

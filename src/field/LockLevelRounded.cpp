@@ -65,15 +65,17 @@ LockLevelRounded* LockLevelRounded::AttachTo(engine::World& world) {
     return meshes->addComponent<LockLevelRounded>();
 }
 
+LockLevelRounded* LockLevelRounded::Instance() { return engine::registered<LockLevelRounded>(); }
+
 void LockLevelRounded::start() {
-    Instance = this;
+    instanceEntry_.emplace(world().engine().registry(), this);
     PivotOnCentreBall();
     staticPos = gameObject().position();
     newRot = gameObject().rotation();
 }
 
 void LockLevelRounded::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    instanceEntry_.reset();
 }
 
 void LockLevelRounded::PivotOnCentreBall() {
@@ -91,7 +93,7 @@ void LockLevelRounded::PivotOnCentreBall() {
 
 void LockLevelRounded::Rotate(engine::Vec3 /*_dir*/, engine::Vec3 _ballPos) {
     engine::Vec2 catapult{};
-    if (mainscript* ms = mainscript::Instance)
+    if (mainscript* ms = mainscript::Instance())
         if (engine::GameObject* cell = ms->boxCatapult.get()) catapult = cell->position().xy();
     angle = turnAngle(catapult, _ballPos.xy(), gameObject().position().xy());
     // A turn by `angle` about the axis into the screen is clockwise on screen.

@@ -4,8 +4,11 @@
 // and the hit's offset from the centre, clockwise for hits left of the centre); the field eases
 // into its new rotation frame by frame.
 
+#include <optional>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Registry.h"
 
 namespace engine {
 class World;
@@ -15,7 +18,8 @@ namespace field {
 
 class LockLevelRounded : public engine::Component {
 public:
-    static inline LockLevelRounded* Instance = nullptr;
+    // The turning field of the scene (the registry's, from its start on), or nullptr.
+    static LockLevelRounded* Instance();
 
     engine::Vec3 staticPos{};
     float newRot = 0;  // degrees, counter-clockwise, as the object's rotation
@@ -41,6 +45,7 @@ protected:
     void onDestroy() override;
 
 private:
+    std::optional<engine::Registry::Entry<LockLevelRounded>> instanceEntry_;
     void PivotOnCentreBall();
 };
 

@@ -1,5 +1,6 @@
 #include "field/ProgressBarScript.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Slider.h"
 #include "engine/UiRect.h"
@@ -13,8 +14,10 @@ float ProgressBarScript::markX(float width, int star, int star3) {
     return width * static_cast<float>(percent) / 100.0f - width / 2.0f;
 }
 
+ProgressBarScript* ProgressBarScript::Instance() { return engine::registered<ProgressBarScript>(); }
+
 void ProgressBarScript::start() {
-    Instance = this;
+    instanceEntry_.emplace(world().engine().registry(), this);
     slider = getComponent<engine::Slider>();
     if (engine::Slider* s = slider.get()) {
         maxWidth = s->value();
@@ -24,7 +27,7 @@ void ProgressBarScript::start() {
 }
 
 void ProgressBarScript::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    instanceEntry_.reset();
 }
 
 void ProgressBarScript::PlaceStarMarks() {

@@ -4,8 +4,11 @@
 // "Star2" mark the one- and two-star scores at their whole-number percentage of the three-star
 // score (the third threshold is the bar's end).
 
+#include <optional>
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Registry.h"
 
 namespace engine {
 class Slider;
@@ -15,7 +18,8 @@ namespace field {
 
 class ProgressBarScript : public engine::Component {
 public:
-    static inline ProgressBarScript* Instance = nullptr;
+    // The bar of the scene (the registry's, from its start on), or nullptr.
+    static ProgressBarScript* Instance();
 
     engine::Handle<engine::Slider> slider;
     float maxWidth = 0;  // the slider's value when the bar starts, taken as full
@@ -31,6 +35,9 @@ public:
 protected:
     void start() override;
     void onDestroy() override;
+
+private:
+    std::optional<engine::Registry::Entry<ProgressBarScript>> instanceEntry_;
 };
 
 }  // namespace field

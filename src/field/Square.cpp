@@ -63,7 +63,7 @@ void Square::update() {
 
 void Square::updateEmptyLauncherCell() {
     using util::GameState;
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (!ms) return;
     const GameState state = util::GameFlow::state();
     const int moves = LevelData::LimitAmount();
@@ -162,7 +162,7 @@ void Square::setBusy(Ball* ball) {
         return;
     }
     if (thisName == "boxCatapult" || gameObject().name() == "boxCatapult")
-        if (mainscript::Instance) mainscript::Instance->lauchingBall = ball;
+        if (mainscript::Instance()) mainscript::Instance()->lauchingBall = ball;
     if (!ball->NotSorting) {
         ball->SortDecorations();
         ball->square = this;
@@ -174,7 +174,7 @@ void Square::setBusy(Ball* ball) {
 }
 
 void Square::EnableMeshesAround() {
-    if (creatorBall* builder = creatorBall::Instance) builder->EnableGridCollidersAroundSquare(this);
+    if (creatorBall* builder = creatorBall::Instance()) builder->EnableGridCollidersAroundSquare(this);
 }
 
 void Square::onTriggerStay(engine::Collider& other) {

@@ -43,13 +43,13 @@ void bouncer::bounceTo(engine::Vec3 v) {
 void bouncer::newBall() {
     if (Ball* ball = getComponent<Ball>()) ball->newBall = true;
     Square::setWaitForAnim(false);
-    mainscript* ms = mainscript::Instance;
+    mainscript* ms = mainscript::Instance();
     if (engine::GameObject* cell = ms ? ms->boxCatapult.get() : nullptr)
         if (auto* sq = cell->getComponent<Square>()) sq->CheckAimBoost();
 }
 
 void bouncer::OnTransFinished() {
-    if (mainscript::Instance) mainscript::Instance->isAnimStarted = false;
+    if (mainscript::Instance()) mainscript::Instance()->isAnimStarted = false;
 }
 
 void bouncer::dropDown() {

@@ -61,24 +61,24 @@ void creatorBall::awake() {
     if (!ball_hd) ball_hd = Ball::makeDefault;
 }
 
-void creatorBall::onDestroy() {
-    if (isInstance_ && Instance == this) Instance = nullptr;
-}
+void creatorBall::onDestroy() { instanceEntry_.reset(); }
+
+creatorBall* creatorBall::Instance() { return engine::registered<creatorBall>(); }
 
 void creatorBall::start() {
-    // 1. One builder per scene.
-    if (Instance && Instance != this) {
+    // One builder per scene.
+    if (Instance() && Instance() != this) {
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    instanceEntry_.emplace(world().engine().registry(), this);
     isInstance_ = true;
-    // 2. Templates and the ball container.
+    // Templates and the ball container.
     ball = ball_hd;
     Meshes = world().find("-Ball");
     if (!buildOnStart) return;
 
-    // 3. The full read of the level; the callback hands over the grid size.
+    // The full read of the level; the callback hands over the grid size.
     levelLoaded = LevelData::LoadLevel([this](int maxrows, int maxcols) {
         maxRows = maxrows;
         maxCols = maxcols;
@@ -88,7 +88,7 @@ void creatorBall::start() {
         return;
     }
 
-    // 4. By goal kind: scroll into place, or set up the rotating round field.
+    // By goal kind: scroll into place, or set up the rotating round field.
     if (LevelData::GetTarget() == TargetType::Round) {
         if (engine::GameObject* top = world().find("TopBorder")) {
             top->setParent(nullptr);
@@ -101,14 +101,14 @@ void creatorBall::start() {
         startCoroutine(MoveUpDownCor());
     }
 
-    // 5. Cells, then balls.
+    // Cells, then balls.
     createMesh();
     LoadMap(LevelData::Settings().codes);
 
-    // 6. Neighbours of the new balls.
-    if (mainscript* ms = mainscript::Instance) ms->connectNearBallsGlobal();
+    // Neighbours of the new balls.
+    if (mainscript* ms = mainscript::Instance()) ms->connectNearBallsGlobal();
 
-    // 7. The cells learn their balls.
+    // The cells learn their balls.
     startCoroutine(bindCells());
 }
 
@@ -200,18 +200,18 @@ void creatorBall::LoadMap(std::vector<int> pMap) {
 }
 
 Ball* creatorBall::createBall(engine::Vec3 vec, ItemColor color, bool newball, int row, const ItemKind* itemKind) {
-    // 1.-2. A random colour comes from the level palette; a launcher ball takes one of the colours
+    // A random colour comes from the level palette; a launcher ball takes one of the colours
     // still on the field when there are any.
     if (color == ItemColor::random && !newball) color = drawFrom(LevelData::colorsDict());
     if (newball) color = !mainscript::colorsDict().empty() ? drawFrom(mainscript::colorsDict()) : drawFrom(LevelData::colorsDict());
 
-    // 3. The object, under "-Ball".
+    // The object, under "-Ball".
     engine::GameObject* o = ball(world());
     const float z = o->position().z;
     o->setParent(Meshes.get(), true);
     o->setPosition({vec.x, vec.y, z});
 
-    // 4. A plain kind of that colour when none (or a random plain one) is given.
+    // A plain kind of that colour when none (or a random plain one) is given.
     if (!itemKind || (itemKind->itemType == ItemTypes::Simple && itemKind->color == ItemColor::random))
         itemKind = GetItemKindByColor(color);
     auto* b = o->getComponent<Ball>();
@@ -225,7 +225,7 @@ Ball* creatorBall::createBall(engine::Vec3 vec, ItemColor color, bool newball, i
         return nullptr;
     }
 
-    // 5. Kind, power-up, centre-ball tag; the kind's setter attaches the decoration.
+    // Kind, power-up, centre-ball tag; the kind's setter attaches the decoration.
     b->setItemKind(itemKind);
     if (itemKind->itemType == ItemTypes::Extra) {
         // The power-up's own effects (SetPower) come with the power-up balls; the ball already
@@ -235,7 +235,7 @@ Ball* creatorBall::createBall(engine::Vec3 vec, ItemColor color, bool newball, i
     if (itemKind->itemType == ItemTypes::Rotation) o->setTag("centerball");
     if (!itemKind->tag.empty()) o->setTag(itemKind->tag);
 
-    // 6. A numbered name, then the ball sets itself up.
+    // A numbered name, then the ball sets itself up.
     const std::size_t tagged = batchBallCount_ >= 0 ? static_cast<std::size_t>(++batchBallCount_)
                                                     : world().findAllWithTag("Ball").size();
     o->setName(o->name() + std::to_string(tagged));
@@ -344,10 +344,10 @@ const ItemKind* creatorBall::GetItemKindByColor(ItemColor color) const {
 void creatorBall::MoveLevelDown() { startCoroutine(MoveUpDownCor()); }
 
 engine::Task creatorBall::MoveUpDownCor() {
-    // 1.-2. A moment for the field to settle, then hold the launcher while the field moves.
+    // A moment for the field to settle, then hold the launcher while the field moves.
     co_await engine::seconds(0.1f);
     levelMoving = true;
-    if (mainscript* ms = mainscript::Instance) ms->BlockGame(ItemColor::random);
+    if (mainscript* ms = mainscript::Instance()) ms->BlockGame(ItemColor::random);
     // A round field stays where it is and only turns: moved to keep its lowest ball in reach, the
     // turning wheel would be pushed behind the top bar and through the side walls.
     if (LevelData::GetTarget() == TargetType::Round) {
@@ -355,11 +355,11 @@ engine::Task creatorBall::MoveUpDownCor() {
         co_return;
     }
 
-    // 3. Heights that count.
+    // Heights that count.
     // Held by handle: the field can go while the scroll waits for the next frame.
     const engine::Handle<engine::GameObject> meshes = world().find("-Meshes");
     auto topBorderY = [] {
-        mainscript* ms = mainscript::Instance;
+        mainscript* ms = mainscript::Instance();
         engine::GameObject* top = ms ? ms->TopBorder.get() : nullptr;
         return top ? top->position().y : 0.0f;
     };
@@ -382,7 +382,7 @@ engine::Task creatorBall::MoveUpDownCor() {
         }
     }
 
-    // 4.-6. Bring the lowest ball to y 0.2 in about 1.5 s.
+    // Bring the lowest ball to y 0.2 in about 1.5 s.
     if (counted && meshes) {
         if (newRow) AddMesh();
         const engine::Vec3 start = meshes->position();
@@ -400,7 +400,7 @@ engine::Task creatorBall::MoveUpDownCor() {
         }
     }
 
-    // 7. The first scroll opens the level.
+    // The first scroll opens the level.
     levelMoving = false;
     util::GameFlow::tell(util::StateEvent::FieldInPlace);
 }

@@ -15,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Registry.h"
 #include "engine/World.h"
 #include "field/GameTypes.h"
 
@@ -36,7 +37,8 @@ struct GetSquaresParameters {
 
 class creatorBall : public engine::Component {
 public:
-    static inline creatorBall* Instance = nullptr;
+    // The scene's builder (the registry's), or nullptr.
+    static creatorBall* Instance();
     static constexpr int columns = 11;
     static constexpr int rows = 70;
     // Cell rows laid out at start: rows 0 to `rows`.
@@ -110,6 +112,7 @@ private:
     int meshCount_ = 0;
     int batchBallCount_ = -1;
     bool isInstance_ = false;
+    std::optional<engine::Registry::Entry<creatorBall>> instanceEntry_;
 };
 
 }  // namespace field

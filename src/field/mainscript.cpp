@@ -36,45 +36,39 @@ engine::PreferenceStore& prefs() { return engine::engine().prefs(); }
 }  // namespace
 
 float mainscript::progressValue(int score, int star1, int star3) {
-    // The bar's formula as the level tuning gives it; for non-zero thresholds it is score / star3.
-    const double s1 = star1, s3 = star3;
-    const double value = static_cast<double>(score) * 100.0 / ((s1 / (s1 * 100.0 / s3)) * 100.0) / 100.0;
-    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
+    return rules::progressValue(score, {.star1 = star1, .star2 = 0, .star3 = star3});
 }
 
 int mainscript::starsFor(int score, int stars, int star1, int star2, int star3) {
-    if (score >= star1 && stars <= 0) stars = 1;
-    if (score >= star2 && stars <= 1) stars = 2;
-    if (score >= star3 && stars <= 2) stars = 3;
-    return stars;
+    return rules::starsFor(score, stars, {.star1 = star1, .star2 = star2, .star3 = star3});
 }
 
 void mainscript::awake() {
-    // 1. One controller per scene.
-    if (Instance && Instance != this) {
+    // One controller per scene.
+    if (Instance() && Instance() != this) {
         engine::Log::info("a second field controller removes its object");
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    instanceEntry_.emplace(world().engine().registry(), this);
     isInstance_ = true;
     engine::Log::info("field controller on \"" + gameObject().name() + "\"");
-    // 2. Per-shot slots.
+    // Per-shot slots.
     BallOnLine = {};
     touchTheBorder = {};
-    // 3. A profile, when the scene has none.
+    // A profile, when the scene has none.
     if (!world().findObjectOfType<player::InitScript>()) gameObject().addComponent<player::InitScript>();
     // The level in play: the scene's session (a field assembled without the game scene gets one).
     session_ = &sessionFor(gameObject());
     currentLevel = prefs().getInt("OpenLevel", 1);
     animTable.clear();
-    // 5. Sound on or off.
+    // Sound on or off.
     if (util::GameSounds* bank = util::GameSounds::Instance()) {
         const int sound = prefs().getInt("Sound");
         bank->setVolume(static_cast<float>(sound));
         bank->SetMixerFloat("soundVolume", sound != 0 ? 1.0f : -80.0f);
     }
-    // 6. The builder.
+    // The builder.
     if (engine::GameObject* creator = world().find("Creator")) creatorBall = creator->getComponent<::field::creatorBall>();
 }
 
@@ -83,15 +77,17 @@ void mainscript::start() {
     session_->score = 0;
     if (prefs().getInt("noSound") == 1) noSound = true;
     util::GameFlow::tell(util::StateEvent::LevelOpened);
-    destroyedListener_ = Ball::OnDestroy.addListener([this](ItemColor c) { BlockGame(c); }, this);
+    destroyedListener_ = Ball::OnDestroy().addListener([this](ItemColor c) { BlockGame(c); }, this);
     prefs().setInt("Won", 0);
     prefs().flush();
 }
 
 void mainscript::onDestroy() {
-    Ball::OnDestroy.removeListener(destroyedListener_);
-    if (isInstance_ && Instance == this) Instance = nullptr;
+    Ball::OnDestroy().removeListener(destroyedListener_);
+    instanceEntry_.reset();
 }
+
+mainscript* mainscript::Instance() { return engine::registered<mainscript>(); }
 
 int mainscript::Score() {
     const LevelSession* s = liveSession();
@@ -103,7 +99,7 @@ void mainscript::setScore(int score) {
 }
 
 void mainscript::addScore(int points) {
-    if (LevelSession* s = liveSession()) s->score += points;
+    if (LevelSession* s = liveSession()) s->addScore(points);
 }
 
 const std::map<int, ItemColor>& mainscript::colorsDict() {
@@ -138,28 +134,28 @@ void mainscript::update() { FrameUpdate(); }
 
 void mainscript::FrameUpdate() {
     engine::Engine& eng = world().engine();
-    // 1. Smoothed frame time.
+    // Smoothed frame time.
     deltaTime += (eng.deltaTime() - deltaTime) * 0.1f;
     if (eng.input().pointerPressedThisFrame()) {
         const GameState atPress = util::GameFlow::state();
         pressBeganInPlay_ = (atPress == GameState::Playing || atPress == GameState::WaitForTarget2) &&
                             !eng.input().pressBeganOverInterface();
     }
-    // 2. This component's own sounds (the combo clips) stay silent while noSound is set.
-    // 3. The back key returns to the map from the game, and quits elsewhere.
+    // This component's own sounds (the combo clips) stay silent while noSound is set.
+    // The back key returns to the map from the game, and quits elsewhere.
     if (eng.input().backPressedThisFrame()) {
         if (world().sceneName() == "game") world().loadScene("map");
         else eng.requestQuit();
     }
-    // 4.
+    // The game-over flag is seen once it is set.
     if (gameOver) gameOverShown = true;
-    // 5. A pending re-binding of the cells.
+    // A pending re-binding of the cells.
     if (dropDownTime != 0 && eng.time() > dropDownTime) {
         dropDownTime = 0;
         getBallsForMesh();
     }
 
-    // 6. Win and loss. The Round goal counts once only the centre ball is left, and a Round level
+    // Win and loss. The Round goal counts once only the centre ball is left, and a Round level
     // is won like every other.
     const GameState state = util::GameFlow::state();
     const TargetType goal = LevelData::GetTarget();
@@ -184,16 +180,17 @@ void mainscript::FrameUpdate() {
         else if (LevelData::LimitAmount() <= 0 && !newBall) util::GameFlow::tell(util::StateEvent::OutOfMoves);
     }
 
-    // 7. Progress bar (its display component, ProgressBarScript, shows this value once it exists;
-    // until then the head-up display reads `progress`).
-    progress = progressValue(session_->score, LevelData::Settings().stars.star1, LevelData::Settings().stars.star3);
-    if (ProgressBarScript* bar = ProgressBarScript::Instance) bar->UpdateDisplay(progress);
+    // The progress bar (its display component, ProgressBarScript, shows this value once it
+    // exists; until then the head-up display reads `progress`).
+    const rules::StarThresholds& thresholds = session_->settings.stars;
+    progress = rules::progressValue(session_->score, thresholds);
+    if (ProgressBarScript* bar = ProgressBarScript::Instance()) bar->UpdateDisplay(progress);
 
-    // 8. Stars and their marks.
-    stars = starsFor(session_->score, stars, LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3);
-    const int thresholds[3] = {LevelData::Settings().stars.star1, LevelData::Settings().stars.star2, LevelData::Settings().stars.star3};
+    // The stars earned, and their marks.
+    stars = rules::starsFor(session_->score, stars, thresholds);
+    const int marks[3] = {thresholds.star1, thresholds.star2, thresholds.star3};
     for (std::size_t i = 0; i < starsObject.size(); ++i)
-        if (engine::GameObject* mark = starsObject[i].get()) mark->setActive(session_->score >= thresholds[i]);
+        if (engine::GameObject* mark = starsObject[i].get()) mark->setActive(session_->score >= marks[i]);
 }
 
 void mainscript::setComboCount(int value) {

@@ -8,12 +8,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Registry.h"
 #include "field/GameTypes.h"
 
 namespace engine {
@@ -29,7 +31,8 @@ class creatorBall;
 
 class mainscript : public engine::Component {
 public:
-    static inline mainscript* Instance = nullptr;
+    // The scene's field controller (the registry's), or nullptr.
+    static mainscript* Instance();
     // The level in play's score (0 outside the game scene; nothing is kept there).
     static int Score();
     static void setScore(int score);
@@ -165,6 +168,7 @@ private:
 
     int _ComboCount = 0;
     bool isInstance_ = false;
+    std::optional<engine::Registry::Entry<mainscript>> instanceEntry_;
     LevelSession* session_ = nullptr;  // the scene's, from awake on
     int destroyedListener_ = 0;
 };

@@ -13,12 +13,12 @@ void CharAnim::awake() {
 
 void CharAnim::onEnable() {
     statusListener_ = GameEvent::OnStatus().addListener([this](GameState s) { OnStatus(s); }, this);
-    threwListener_ = field::Ball::OnThrew.addListener([this] { OnThrew(); }, this);
+    threwListener_ = field::Ball::OnThrew().addListener([this] { OnThrew(); }, this);
 }
 
 void CharAnim::onDisable() {
     GameEvent::OnStatus().removeListener(statusListener_);
-    field::Ball::OnThrew.removeListener(threwListener_);
+    field::Ball::OnThrew().removeListener(threwListener_);
     statusListener_ = threwListener_ = 0;
 }
 

@@ -42,14 +42,6 @@ void playSound(const SoundClip& (*pick)(SoundBase&)) {
 
 }  // namespace
 
-std::string starsKey(int level) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", level);
-    return std::string("Level.") + digits + ".StarsCount";
-}
-
-std::string scoreKey(int level) { return std::string("Score") + std::to_string(level); }
-
 namespace {
 
 struct StateEvents {
@@ -98,6 +90,12 @@ constexpr Transition kTransitions[] = {
     {StateEvent::TutorialAsked, kAnyState, GameState::Tutorial},
     {StateEvent::TutorialClosed, kAnyState, GameState::Playing},
     {StateEvent::MapAsked, kAnyState, GameState::Map},
+    // Flow's own scenes and sequences.
+    {StateEvent::MapLoaded, kAnyState, GameState::Map},
+    {StateEvent::ResumeDue, kAnyState, GameState::Playing},
+    {StateEvent::OutOfMovesGoalMet, kAnyState, GameState::WinProccess},
+    {StateEvent::OutOfMovesLost, kAnyState, GameState::PreFailed},
+    {StateEvent::WinBonusDone, kAnyState, GameState::WinBanner},
 };
 
 }  // namespace
@@ -109,6 +107,8 @@ std::optional<GameState> nextState(GameState now, StateEvent e) {
 }
 
 void GameEvent::report(StateEvent e) {
+    // The play menu shows the chosen level's goal: its file is read (and a fault in it logged) first.
+    if (e == StateEvent::LevelChosen) field::LevelData::GetTargetOnLevel(prefs().getInt("OpenLevel", 1));
     if (const std::optional<GameState> next = nextState(gameStatus, e)) setStatus(*next);
 }
 
@@ -151,7 +151,7 @@ void GameEvent::onDisable() {
 
 void GameEvent::StoreWin() {
     prefs().setInt("Won", 1);
-    if (field::mainscript* ms = field::mainscript::Instance) {
+    if (field::mainscript* ms = field::mainscript::Instance()) {
         // The controller counts its stars after its goal check in the same frame: take them from
         // the score as it stands, so a threshold crossed by the winning shot is not missed.
         const int earned = field::mainscript::starsFor(field::mainscript::Score(), ms->stars, field::LevelData::Settings().stars.star1,
@@ -177,7 +177,7 @@ void GameEvent::update() {
 
 void GameEvent::onSceneLoaded(const std::string& scene) {
     if (scene == "map") {
-        setStatus(GameState::Map);
+        report(StateEvent::MapLoaded);
     } else if (scene == "game") {
         if (OnEnterGame().listenerCount() > 0) OnEnterGame().invoke();
     }
@@ -216,7 +216,7 @@ void GameEvent::setStatus(GameState s) {
                 break;
             case GameState::Tutorial:
                 gameStatus = GameState::Playing;
-                if (field::mainscript::Instance && Tutorial::levelHasPages(field::mainscript::Instance->currentLevel))
+                if (field::mainscript::Instance() && Tutorial::levelHasPages(field::mainscript::Instance()->currentLevel))
                     ShowTutorial();
                 s = GameState::Playing;
                 break;
@@ -245,7 +245,7 @@ void GameEvent::ShowPreTutorial() { setCanvasChildActive(world(), "PreTutorial",
 
 engine::Task GameEvent::WaitAfterCloseSequence() {
     co_await engine::seconds(kResumeSeconds);
-    setStatus(GameState::Playing);
+    report(StateEvent::ResumeDue);
 }
 
 engine::Task GameEvent::OutOfMovesSequence() {
@@ -254,14 +254,14 @@ engine::Task GameEvent::OutOfMovesSequence() {
     co_await engine::seconds(1.5f);
     setCanvasChildActive(world(), "OutOfMoves", false);
     // The last shot's burn or fall may have completed the goal while the banner showed.
-    if (field::LevelData::CheckTargetComplete()) setStatus(GameState::WinProccess);
-    else if (field::LevelData::LimitAmount() <= 0) setStatus(GameState::PreFailed);
+    if (field::LevelData::CheckTargetComplete()) report(StateEvent::OutOfMovesGoalMet);
+    else if (field::LevelData::LimitAmount() <= 0) report(StateEvent::OutOfMovesLost);
     co_await engine::seconds(0.1f);
 }
 
 engine::Task GameEvent::WinSequence() {
     engine::World& w = world();
-    // 1. A life for the win; the banner; the winning sound.
+    // A life for the win; the banner; the winning sound.
     winStarted = true;
     winSequenceRunning_ = true;
     if (player::InitScript::Instance()) player::InitScript::Instance()->AddLife(1);
@@ -270,11 +270,11 @@ engine::Task GameEvent::WinSequence() {
     playSound([](SoundBase& b) -> const SoundClip& { return b.winSound; });
     co_await engine::seconds(1.0f);
 
-    // 2. The resting field balls start falling.
+    // The resting field balls start falling.
     for (engine::GameObject* o : w.findAllWithTag("Ball"))
         if (field::Ball* ball = o->getComponent<field::Ball>(); ball && !ball->enabled()) ball->StartFall();
     co_await engine::seconds(1.0f);
-    // 3. Every ball under "-Ball" falls too; those still there after the launcher loop fall again.
+    // Every ball under "-Ball" falls too; those still there after the launcher loop fall again.
     std::vector<engine::Handle<field::Ball>> underField;
     if (engine::GameObject* meshes = w.find("-Ball"))
         for (engine::GameObject* child : std::vector<engine::GameObject*>(meshes->children()))
@@ -283,9 +283,9 @@ engine::Task GameEvent::WinSequence() {
                 ball->StartFall();
             }
 
-    // 4.-6. Every move left throws one launcher ball off the screen.
+    // Every move left throws one launcher ball off the screen.
     for (;;) {
-        field::mainscript* ms = field::mainscript::Instance;
+        field::mainscript* ms = field::mainscript::Instance();
         engine::GameObject* catapult = ms ? ms->boxCatapult.get() : nullptr;
         field::Square* cell = catapult ? catapult->getComponent<field::Square>() : nullptr;
         if (cell && cell->Busy()) {
@@ -311,7 +311,7 @@ engine::Task GameEvent::WinSequence() {
         if (!cell) break;
     }
 
-    // 7. Clear-out: every ball still tagged "Ball" that is not falling is tagged "Destroy" and
+    // Clear-out: every ball still tagged "Ball" that is not falling is tagged "Destroy" and
     // thrown off the screen.
     for (;;) {
         if (w.findAllWithTag("Ball").empty()) {
@@ -327,14 +327,14 @@ engine::Task GameEvent::WinSequence() {
         }
     }
 
-    // 8. The banner moment; the score the bonus added is kept (the win itself was stored when
+    // The banner moment; the score the bonus added is kept (the win itself was stored when
     // the goal was reached).
-    setStatus(GameState::WinBanner);
+    report(StateEvent::WinBonusDone);
     playSound([](SoundBase& b) -> const SoundClip& { return b.aplauds; });
     StoreWin();
     winSequenceRunning_ = false;
     setCanvasChildActive(w, "LevelCleared", false);
-    setStatus(GameState::WinMenu);
+    report(StateEvent::WinBannerShown);
 }
 
 }  // namespace flow

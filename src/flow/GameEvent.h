@@ -15,20 +15,21 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "flow/GameState.h"
+#include "player/SavedValues.h"
 #include "util/GameFlow.h"
 
 namespace flow {
 
-// Preference keys of a level's best result: "Level.007.StarsCount" (three digits at least) and
-// "Score7".
-std::string starsKey(int level);
-std::string scoreKey(int level);
+// Preference keys of a level's best result (the profile's table of keys).
+using player::scoreKey;
+using player::starsKey;
 
 using util::StateEvent;
 
 // The state a reported happening leads to from `now`; nullopt when it changes nothing there. This
-// is the game's whole transition table (GameEvent.cpp): every change that is not a direct
-// setGameStatus of flow's own sequences comes through it.
+// is the game's whole transition table (GameEvent.cpp): the field, the profile, the menus and
+// flow's own sequences all change the state through it. setGameStatus stays as the direct setter
+// (tests put a scene straight into a state with it).
 std::optional<GameState> nextState(GameState now, StateEvent e);
 
 class GameEvent : public engine::Component, public util::GameFlow {

@@ -13,7 +13,7 @@
 
 namespace flow {
 
-int MenuComplete::levelStars() const { return field::mainscript::Instance ? field::mainscript::Instance->stars : 0; }
+int MenuComplete::levelStars() const { return field::mainscript::Instance() ? field::mainscript::Instance()->stars : 0; }
 
 int MenuComplete::levelScore() const { return field::mainscript::Score(); }
 
@@ -22,7 +22,7 @@ void MenuComplete::onEnable() {
         if (s) s->setActive(false);
     if (auto* t = score.get()) t->setText("0");
     if (auto* t = title.get()) {
-        const int level = field::mainscript::Instance ? field::mainscript::Instance->currentLevel
+        const int level = field::mainscript::Instance() ? field::mainscript::Instance()->currentLevel
                                                       : engine::engine().prefs().getInt("OpenLevel", 0);
         t->setText("Level " + std::to_string(level));
     }

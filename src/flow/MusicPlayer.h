@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "util/SceneMusic.h"
 
 namespace flow {
 
-class MusicPlayer : public engine::Component {
+// The profile reaches it as util::SceneMusic.
+class MusicPlayer : public engine::Component, public util::SceneMusic {
 public:
-    static constexpr std::string_view kObjectName = "Music";
+    static constexpr std::string_view kObjectName = util::SceneMusic::kObjectName;
     static constexpr std::string_view kPreference = "Music";
 
     // The music resource; empty takes the one the sound manifest names.
@@ -21,12 +23,12 @@ public:
     bool loop = true;
 
     // Starts the music unless this player's music is already playing.
-    void play();
+    void play() override;
     void stop();
     bool isPlaying() const;
 
     float volume() const { return volume_; }
-    void setVolume(float volume);
+    void setVolume(float volume) override;
 
 protected:
     // Reads the music path from the manifest when none is set, and the volume from the preference.

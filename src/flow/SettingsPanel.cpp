@@ -38,7 +38,7 @@ bool SettingsPanel::symbolsShown() { return prefs().getInt(kSymbolsKey, 1) != 0;
 bool SettingsPanel::fullscreenOn() { return prefs().getInt(kFullscreenKey, 0) != 0; }
 
 void SettingsPanel::applySymbols(bool shown) {
-    field::Ball::showSymbols = shown;
+    field::Ball::setShowSymbols(shown);
     for (field::Ball* ball : engine::world().findObjectsOfType<field::Ball>())
         if (auto* sprite = ball->getComponent<engine::SpriteRenderer>()) sprite->setOverlayVisible(shown);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "field/Ball.h"
 
 namespace engine {
 class GameObject;
@@ -18,7 +19,7 @@ namespace flow {
 
 class SettingsPanel : public engine::Component {
 public:
-    static constexpr const char* kSymbolsKey = "ColorSymbols";
+    static constexpr const char* kSymbolsKey = field::Ball::kSymbolsKey;
     static constexpr const char* kFullscreenKey = "Fullscreen";
 
     engine::Handle<engine::GameObject> symbolsSwitch;

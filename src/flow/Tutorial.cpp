@@ -35,7 +35,7 @@ void Tutorial::onDestroy() { instanceEntry_.reset(); }
 void Tutorial::onEnable() {
     if (shownBefore_) return;
     shownBefore_ = true;
-    const int level = field::mainscript::Instance ? field::mainscript::Instance->currentLevel : 0;
+    const int level = field::mainscript::Instance() ? field::mainscript::Instance()->currentLevel : 0;
     levelPages_.clear();
     for (int p : pagesForLevel(level))
         if (p < pageCount()) levelPages_.push_back(p);

@@ -27,7 +27,7 @@ void Level::Refresh() {
 }
 
 void Level::StartLevel() {
-    if (player::InitScript* profile = player::InitScript::Instance()) profile->OnLevelClicked(nullptr, {number});
+    if (player::InitScript* profile = player::InitScript::Instance()) profile->OnLevelClicked(number);
 }
 
 }  // namespace map

@@ -13,6 +13,7 @@
 #include "map/MapLevel.h"
 #include "map/PrefsMapProgressManager.h"
 #include "map/WaypointsMover.h"
+#include "player/InitScript.h"
 
 namespace map {
 
@@ -33,7 +34,16 @@ MapEvents& mapEvents() {
 LevelsMap::LevelEvent& LevelsMap::LevelSelected() { return mapEvents().LevelSelected; }
 LevelsMap::LevelEvent& LevelsMap::LevelReached() { return mapEvents().LevelReached; }
 
-void LevelsMap::awake() { engine::engine().registry().set<LevelsMap>(this); }
+void LevelsMap::awake() {
+    engine::engine().registry().set<LevelsMap>(this);
+    // The profile below finds the level buttons through this (it cannot include the map).
+    engine::engine().registry().own(std::make_unique<player::MapLevelButtons>(player::MapLevelButtons{
+        [](engine::World& w) {
+            std::vector<player::MapLevelButton> buttons;
+            for (const MapLevel* level : w.findObjectsOfType<MapLevel>()) buttons.push_back({level->Number, level->IsLocked});
+            return buttons;
+        }}));
+}
 
 void LevelsMap::onEnable() {
     if (IsGenerated) Reset();
@@ -86,17 +96,21 @@ int LevelsMap::GetLastestReachedLevel() {
             if (!m->IsLocked) highest = std::max(highest, m->Number);
         return highest;
     }
-    return field::mainscript::Instance ? field::mainscript::Instance->currentLevel : 0;
+    return field::mainscript::Instance() ? field::mainscript::Instance()->currentLevel : 0;
 }
 
 bool LevelsMap::IsLevelLocked(int level) { return level >= 2 && progress().LoadLevelStarsCount(level - 1) == 0; }
 
 void LevelsMap::OnLevelSelected(int level) {
-    // 1.
-    if (LevelSelected().listenerCount() > 0 && !IsLevelLocked(level)) LevelSelected().invoke(_instance(), {level});
-    // 2.
+    // The profile takes an open level (the map calls down to it: the profile cannot listen up) and
+    // the listeners hear of it; a map that asks for a confirmation first leaves the character where
+    // it is, otherwise it goes to the level.
+    if (!IsLevelLocked(level)) {
+        if (player::InitScript* profile = player::InitScript::Instance(); profile && profile->isActiveAndEnabled())
+            profile->OnLevelClicked(level);
+        if (LevelSelected().listenerCount() > 0) LevelSelected().invoke(_instance(), {level});
+    }
     if (GetIsConfirmationEnabled()) return;
-    // 3.
     GoToLevel(level);
 }
 

@@ -10,15 +10,14 @@ using engine::Vec2;
 using engine::Vec3;
 
 void WaypointsMover::Move(engine::GameObject* from, engine::GameObject* to, std::function<void()> onFinished) {
-    // 1.
+    // One walk at a time, and only along a path between two of its waypoints.
     if (_isRunning || !path || !from || !to) return;
-    // 2.
     _finishedAction = std::move(onFinished);
     _nextInd = path->indexOf(from);
     _finishInd = path->indexOf(to);
     if (_nextInd < 0 || _finishInd < 0) return;
     _isForwardDirection = _finishInd > _nextInd;
-    // 3.
+    // The walker starts on the first waypoint, keeping its own depth.
     const Vec3 at = from->position();
     gameObject().setPosition({at.x, at.y, gameObject().position().z});
     _isRunning = true;

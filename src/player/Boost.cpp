@@ -3,15 +3,13 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PreferenceStore.h"
-#include "field/Ball.h"
-#include "field/Square.h"
-#include "field/mainscript.h"
-#include "flow/AnimationManager.h"
-#include "flow/GameEvent.h"
-#include "flow/MenuEconomy.h"
-#include "flow/MenuManager.h"
+#include "player/BoostHost.h"
 #include "player/BoostShop.h"
 #include "player/BoostVariables.h"
+#include "player/InitScript.h"
+#include "player/PlayerProfile.h"
+#include "services/StatisticsManager.h"
+#include "util/GameFlow.h"
 
 namespace player {
 
@@ -19,12 +17,7 @@ using field::BoostType;
 
 namespace {
 
-field::Ball* launcherBall() {
-    field::mainscript* ms = field::mainscript::Instance;
-    if (!ms || !ms->boxCatapult) return nullptr;
-    const field::Square* catapult = ms->boxCatapult->getComponent<field::Square>();
-    return catapult ? catapult->Busy() : nullptr;
-}
+BoostHost* host() { return BoostHost::Instance(); }
 
 }  // namespace
 
@@ -37,7 +30,7 @@ void Boost::onEnable() {
 }
 
 void Boost::onDisable() {
-    field::Ball::OnThrew.removeListener(throwListener_);
+    if (BoostHost* h = host()) h->removeShotListener(throwListener_);
     throwListener_ = 0;
 }
 
@@ -49,32 +42,31 @@ bool Boost::checked() const {
 void Boost::OnClickBoost() { SetBoost(boostType); }
 
 bool Boost::fieldAllowsBoost() {
-    if (!field::mainscript::Instance) return true;
-    const flow::GameState s = flow::GameEvent::GameStatus();
-    if (s != flow::GameState::Playing && s != flow::GameState::PlayMenu) return false;
-    const field::Ball* ball = launcherBall();
-    return !ball || ball->PowerUp() == field::Powerups::NONE;
+    BoostHost* h = host();
+    if (!h || !h->levelInPlay()) return true;
+    const util::GameState s = util::GameFlow::state();
+    if (s != util::GameState::Playing && s != util::GameState::PlayMenu) return false;
+    return !h->launcherBallHasPowerUp();
 }
 
 void Boost::SetBoost(BoostType type) {
     if (checked() || !fieldAllowsBoost()) return;
-    flow::MenuManager* menus = flow::MenuManager::Instance();
-    engine::GameObject* panel = menus ? menus->MenuBoostShop.get() : nullptr;
-    BoostShop* shop = panel ? panel->getComponent<BoostShop>() : nullptr;
+    BoostHost* h = host();
+    BoostShop* shop = h ? h->boostShop() : nullptr;
     if (!shop) return;
-    flow::AnimationManager::playClick();
+    h->playClick();
     engine::Handle<Boost> self(this);
     shop->SetBoost(type, [self, type](int price, bool rewarded) {
         Boost* button = self.get();
         if (!button) return;
         if (!rewarded) button->BuyBoost(type, price);
-        if (flow::MenuManager* m = flow::MenuManager::Instance()) m->ShowPurchased(static_cast<int>(type));
+        if (BoostHost* menus = host()) menus->showPurchased(type);
         button->SpendBoost(type);
     });
 }
 
 void Boost::BuyBoost(BoostType type, int price) {
-    flow::economy::spendGems(price);
+    if (InitScript* profile = InitScript::Instance()) profile->SpendGems(price);
     StatisticBuyBoost(type);
 }
 
@@ -89,25 +81,25 @@ std::string_view Boost::purchaseAction(BoostType type) {
 
 void Boost::StatisticBuyBoost(BoostType type) {
     const int level = engine::engine().prefs().getInt("OpenLevel", 1);
-    flow::economy::report("gold_env", purchaseAction(type), {level, flow::economy::gems()});
+    services::StatisticsManager::Instance()->Send("gold_env", purchaseAction(type),
+                                                  {std::to_string(level), std::to_string(PlayerProfile::current().Gems())});
 }
 
 void Boost::SpendBoost(BoostType type) {
     switch (type) {
         case BoostType::ExtraSwitchBallsBoost: BoostVariables::current().ExtraSwitchBallsBoost = true; break;
         case BoostType::ColorBallBoost:
-            if (field::Ball* ball = launcherBall()) ball->SetBoost(type);
+            if (BoostHost* h = host()) h->boostLauncherBall(type);
             break;
         case BoostType::AimBoost:
             BoostVariables::current().AimBoost = true;
-            if (field::mainscript* ms = field::mainscript::Instance; ms && ms->boxCatapult)
-                if (auto* catapult = ms->boxCatapult->getComponent<field::Square>()) catapult->CheckAimBoost();
+            if (BoostHost* h = host()) h->showAimBoost();
             break;
         default: break;
     }
     if (engine::GameObject* mark = check.get()) mark->setActive(true);
     if (type == BoostType::ColorBallBoost && throwListener_ == 0)
-        throwListener_ = field::Ball::OnThrew.addListener([this] { DisableCheck(); }, this);
+        if (BoostHost* h = host()) throwListener_ = h->addShotListener([this] { DisableCheck(); }, this);
 }
 
 void Boost::CheckBoost() {
@@ -119,7 +111,7 @@ void Boost::CheckBoost() {
 
 void Boost::DisableCheck() {
     if (engine::GameObject* mark = check.get()) mark->setActive(false);
-    field::Ball::OnThrew.removeListener(throwListener_);
+    if (BoostHost* h = host()) h->removeShotListener(throwListener_);
     throwListener_ = 0;
 }
 

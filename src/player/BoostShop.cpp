@@ -1,21 +1,21 @@
 #include "player/BoostShop.h"
 
-#include "ads/AdSdk.h"
-#include "ads/AdsEvents.h"
-
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
-#include "flow/AnimationManager.h"
-#include "flow/MenuEconomy.h"
-#include "flow/MenuManager.h"
+#include "player/BoostHost.h"
+#include "player/PlayerProfile.h"
 #include "services/FirebaseManager.h"
 #include "util/Loom.h"
 
 namespace player {
 
 namespace {
+
+BoostHost* host() { return BoostHost::Instance(); }
+
+int gems() { return PlayerProfile::current().Gems(); }
 
 void show(const engine::Handle<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.get()) g->setActive(on);
@@ -34,9 +34,10 @@ void BoostShop::LoadPrices() {
 }
 
 void BoostShop::SetBoost(field::BoostType type, BuySuccess callback) {
-    flow::AnimationManager::playClick();
+    BoostHost* h = host();
+    if (h) h->playClick();
     boostType = type;
-    flow::MenuManager::Show(&gameObject());
+    if (h) h->showPanel(gameObject());
     const auto i = static_cast<std::size_t>(type);
     if (engine::Image* img = icon.get()) {
         img->setArt(icons[i]);
@@ -61,31 +62,36 @@ void BoostShop::onDestroy() { stopListening(); }
 
 void BoostShop::listenToVideo() {
     stopListening();
-    ads::RewardBasedVideoAd& video = ads::AdSdk::Instance().RewardBasedVideo();
+    BoostHost* h = host();
+    if (!h) return;
+    using Video = BoostHost::VideoEvent;
     std::weak_ptr<int> token = alive_;
+    const util::Loom::Handle mainThread = util::Loom::MainThread();
     // Raised on the ad layer's thread: nothing is touched before the main thread runs it.
-    rewardedListener_ = video.OnAdRewarded.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    rewardedListener_ = h->addVideoListener(Video::Rewarded, [this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) RewardedBoost();
         });
     });
-    loadedListener_ = video.OnAdLoaded.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    loadedListener_ = h->addVideoListener(Video::Loaded, [this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) showVideoPictures(true);
         });
     });
-    closedListener_ = video.OnAdClosed.add([this, token] {
-        util::Loom::QueueOnMainThread([this, token] {
+    closedListener_ = h->addVideoListener(Video::Closed, [this, token, mainThread] {
+        mainThread.QueueOnMainThread([this, token] {
             if (!token.expired()) showVideoPictures(false);
         });
     });
 }
 
 void BoostShop::stopListening() {
-    ads::RewardBasedVideoAd& video = ads::AdSdk::Instance().RewardBasedVideo();
-    if (rewardedListener_ >= 0) video.OnAdRewarded.remove(rewardedListener_);
-    if (loadedListener_ >= 0) video.OnAdLoaded.remove(loadedListener_);
-    if (closedListener_ >= 0) video.OnAdClosed.remove(closedListener_);
+    if (BoostHost* h = host()) {
+        using Video = BoostHost::VideoEvent;
+        if (rewardedListener_ >= 0) h->removeVideoListener(Video::Rewarded, rewardedListener_);
+        if (loadedListener_ >= 0) h->removeVideoListener(Video::Loaded, loadedListener_);
+        if (closedListener_ >= 0) h->removeVideoListener(Video::Closed, closedListener_);
+    }
     rewardedListener_ = loadedListener_ = closedListener_ = -1;
 }
 
@@ -95,12 +101,12 @@ void BoostShop::showVideoPictures(bool loaded) {
 }
 
 void BoostShop::chooseButtons() {
-    ads::AdsEvents* adsLayer = ads::AdsEvents::THIS();
-    if (adsLayer && flow::economy::gems() < priceOf(boostType) && adsLayer->IsRewardRestTimeUp()) {
+    BoostHost* adsLayer = host();
+    if (adsLayer && adsLayer->adsPresent() && gems() < priceOf(boostType) && adsLayer->rewardRestTimeUp()) {
         show(buyBoostBtn, true);
         show(rewardBtn, true);
         show(buyBoostOnlyBtn, false);
-        showVideoPictures(adsLayer->IsRewardLoaded());
+        showVideoPictures(adsLayer->rewardLoaded());
         return;
     }
     show(buyBoostOnlyBtn, true);
@@ -111,31 +117,31 @@ void BoostShop::chooseButtons() {
 }
 
 void BoostShop::BuyBoost() {
-    flow::AnimationManager::playClick();
+    BoostHost* h = host();
+    if (h) h->playClick();
     const int cost = priceOf(boostType);
-    if (flow::economy::gems() < cost) {
-        if (flow::MenuManager* menus = flow::MenuManager::Instance())
-            menus->ShowCurrencyShop(flow::BuyCoinShopType::BuyBoost);
+    if (gems() < cost) {
+        if (h) h->showCurrencyShopForBoost();
         return;
     }
     // The callback may open the notice; the panel closes after it.
     if (BuySuccess done = buySuccess) done(cost, false);
-    if (auto* m = getComponent<flow::AnimationManager>()) m->CloseMenu();
+    if (BoostHost* menus = host()) menus->closePanel(gameObject());
 }
 
 void BoostShop::ShowRewardedVedio() {
-    ads::AdsEvents* adsLayer = ads::AdsEvents::THIS();
-    if (!adsLayer) return;
+    BoostHost* adsLayer = host();
+    if (!adsLayer || !adsLayer->adsPresent()) return;
     // Without a loaded video nothing is shown, so nothing will be granted.
-    askedForVideo_ = adsLayer->IsRewardLoaded();
-    adsLayer->ShowRewardVedio(boostType);
+    askedForVideo_ = adsLayer->rewardLoaded();
+    adsLayer->showRewardedVideo(boostType);
 }
 
 void BoostShop::RewardedBoost() {
     if (!askedForVideo_) return;
     askedForVideo_ = false;
     if (BuySuccess done = buySuccess) done(priceOf(boostType), true);
-    if (auto* m = getComponent<flow::AnimationManager>()) m->CloseMenu();
+    if (BoostHost* menus = host()) menus->closePanel(gameObject());
 }
 
 }  // namespace player

@@ -18,7 +18,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "field/GameTypes.h"
+#include "util/GameTypes.h"
 
 namespace engine {
 class GameObject;

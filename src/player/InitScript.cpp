@@ -8,18 +8,15 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "field/LevelData.h"
-#include "field/mainscript.h"
-#include "flow/GameEvent.h"
-#include "flow/MusicPlayer.h"
-#include "flow/SoundBase.h"
-#include "map/LevelsMap.h"
-#include "map/MapLevel.h"
 #include "player/DateText.h"
 #include "player/LevelEditorBase.h"
 #include "player/PlayerProfile.h"
 #include "player/SavedValues.h"
 #include "services/FirebaseManager.h"
+#include "util/GameFlow.h"
+#include "util/GameSounds.h"
+#include "util/LevelInPlay.h"
+#include "util/SceneMusic.h"
 
 namespace player {
 
@@ -27,9 +24,9 @@ namespace {
 
 engine::PreferenceStore& prefs() { return engine::engine().prefs(); }
 
-flow::MusicPlayer* sceneMusic(engine::World& world) {
-    engine::GameObject* music = world.find(flow::MusicPlayer::kObjectName);
-    return music ? music->getComponent<flow::MusicPlayer>() : nullptr;
+util::SceneMusic* sceneMusic(engine::World& world) {
+    engine::GameObject* music = world.find(util::SceneMusic::kObjectName);
+    return music ? music->getComponent<util::SceneMusic>() : nullptr;
 }
 
 }  // namespace
@@ -59,8 +56,8 @@ void InitScript::awake() {
         prefs().flush();
     }
     // The saved volumes.
-    if (flow::MusicPlayer* music = sceneMusic(world())) music->setVolume(savedFloat(prefs(), "Music", 0, 0, 1));
-    if (flow::SoundBase* bank = flow::SoundBase::Instance())
+    if (util::SceneMusic* music = sceneMusic(world())) music->setVolume(savedFloat(prefs(), "Music", 0, 0, 1));
+    if (util::GameSounds* bank = util::GameSounds::Instance())
         bank->setVolume(static_cast<float>(savedInt(prefs(), "Sound", 0, 0, 1)));
     // The display paces frames to its refresh (60 a second on the virtual clock), so there is no
     // frame rate to set here.
@@ -71,15 +68,10 @@ void InitScript::ForgetAMissingLevel() {
     // the first) would open an empty field, and its neighbour numbers would overflow.
     const int chosen = prefs().getInt("OpenLevel", 1);
     if (!prefs().hasKey("OpenLevel")) return;
-    if (chosen >= 1 && engine::engine().resources().loadText(field::LevelData::LevelResourcePath(chosen))) return;
+    if (chosen >= 1 && engine::engine().resources().loadText(util::levelResourcePath(chosen))) return;
     engine::Log::warning("saved \"OpenLevel\" " + std::to_string(chosen) + " is no level of the game; using 1");
     prefs().setInt("OpenLevel", 1);
     prefs().flush();
-}
-
-void InitScript::onEnable() {
-    levelSelectedListener_ = map::LevelsMap::LevelSelected().addListener(
-        [this](map::LevelsMap* sender, map::LevelReachedEventArgs e) { OnLevelClicked(sender, e); }, this);
 }
 
 void InitScript::onDisable() { SaveOnDisable(); }
@@ -91,7 +83,7 @@ void InitScript::onApplicationPause(bool paused) {
 }
 
 void InitScript::onApplicationFocus(bool /*focused*/) {
-    if (flow::MusicPlayer* music = sceneMusic(world())) music->play();
+    if (util::SceneMusic* music = sceneMusic(world())) music->play();
 }
 
 void InitScript::onApplicationQuit() {
@@ -104,8 +96,6 @@ void InitScript::onApplicationQuit() {
 void InitScript::SaveOnPause() { PlayerProfile::current().SaveOnPause(); }
 
 void InitScript::SaveOnDisable() {
-    if (levelSelectedListener_) map::LevelsMap::LevelSelected().removeListener(levelSelectedListener_);
-    levelSelectedListener_ = 0;
     PlayerProfile::current().SaveOnDisable(world().sceneName() != "game");
 }
 
@@ -121,19 +111,18 @@ void InitScript::SetGems(int n) { PlayerProfile::current().SetGems(n); }
 void InitScript::AddGems(int n) { PlayerProfile::current().AddGems(n); }
 
 void InitScript::SpendGems(int n) {
-    if (flow::SoundBase* bank = flow::SoundBase::Instance()) bank->PlayOneShot(bank->coins);
+    if (util::GameSounds* bank = util::GameSounds::Instance()) bank->playClip("coins");
     PlayerProfile::current().SpendGems(n);
 }
 
-void InitScript::OnLevelClicked(map::LevelsMap* /*sender*/, const map::LevelReachedEventArgs& e) {
+void InitScript::OnLevelClicked(int level) {
     // A press meant for the interface, or a menu in the way, is no level choice.
     if (world().engine().input().isPointerOverInterface()) return;
     for (const char* menu : kBlockingMenus)
         if (world().find(menu)) return;
-    prefs().setInt("OpenLevel", e.Number);
+    prefs().setInt("OpenLevel", level);
     prefs().flush();
-    // The goal, for the play menu to show.
-    field::LevelData::GetTargetOnLevel(e.Number);
+    // Flow reads the level's goal for the play menu and opens it.
     util::GameFlow::tell(util::StateEvent::LevelChosen);
 }
 
@@ -141,18 +130,19 @@ int InitScript::GetLatestReachedLevel() {
     if (world().sceneName() == "map") {
         GetMapLevels();
         int highest = 0;
-        for (map::MapLevel* level : MapLevels)
-            if (!level->IsLocked) highest = std::max(highest, level->Number);
+        for (const MapLevelButton& level : MapLevels)
+            if (!level.locked) highest = std::max(highest, level.number);
         return highest;
     }
-    return field::mainscript::Instance ? field::mainscript::Instance->currentLevel : 0;
+    return util::LevelInPlay::current().value_or(0);
 }
 
 void InitScript::GetMapLevels() {
     if (!MapLevels.empty()) return;
-    MapLevels = world().findObjectsOfType<map::MapLevel>();
+    const MapLevelButtons* buttons = engine::registered<MapLevelButtons>();
+    if (buttons && buttons->find) MapLevels = buttons->find(world());
     std::sort(MapLevels.begin(), MapLevels.end(),
-              [](const map::MapLevel* a, const map::MapLevel* b) { return a->Number < b->Number; });
+              [](const MapLevelButton& a, const MapLevelButton& b) { return a.number < b.number; });
 }
 
 }  // namespace player

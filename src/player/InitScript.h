@@ -14,19 +14,26 @@
 //   "Music" float 0, "Sound" int 0, "OpenLevel" int (1 for most readers). Date text is ISO 8601
 //   local time (player/DateText.h).
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
 
-namespace map {
-class LevelsMap;
-class MapLevel;
-struct LevelReachedEventArgs;
-}  // namespace map
-
 namespace player {
+
+// A level button of the map as the profile sees it: its number and whether it is locked.
+struct MapLevelButton {
+    int number = 0;
+    bool locked = true;
+};
+
+// How the profile finds the map's level buttons: the map lies above the profile, so the scene
+// assembly (content) puts this in the running engine's registry.
+struct MapLevelButtons {
+    std::function<std::vector<MapLevelButton>(engine::World&)> find;
+};
 
 class InitScript : public engine::Component {
 public:
@@ -38,7 +45,7 @@ public:
     float TotalTimeForRestLifeSec = 60;
 
     // The map's level buttons ascending by number (filled by GetMapLevels).
-    std::vector<map::MapLevel*> MapLevels;
+    std::vector<MapLevelButton> MapLevels;
 
     // The refill period in seconds: hours, minutes and seconds of the settings together.
     float RefillPeriodSeconds() const;
@@ -53,10 +60,11 @@ public:
     // Plays the coins sound and takes n gems; callers compare the balance with the price first.
     void SpendGems(int n);
 
-    // A level chosen on the map (the map's LevelSelected event, a level label's StartLevel): stores
-    // "OpenLevel", reads the level's goal and sets the state PlayMenu. Nothing happens while the
-    // pointer is over the user interface or while the play menu or a shop is showing.
-    void OnLevelClicked(map::LevelsMap* sender, const map::LevelReachedEventArgs& e);
+    // A level chosen on the map (the map's LevelSelected event, a level label's StartLevel; the map
+    // calls down to the profile): stores "OpenLevel" and reports the choice to flow, which reads
+    // the level's goal and sets the state PlayMenu. Nothing happens while the pointer is over the
+    // user interface or while the play menu or a shop is showing.
+    void OnLevelClicked(int level);
     // On the map, the highest open level button; elsewhere the level of the game in play.
     int GetLatestReachedLevel();
     // Fills MapLevels when empty.
@@ -71,7 +79,6 @@ public:
 
 protected:
     void awake() override;
-    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
     void onApplicationPause(bool paused) override;
@@ -80,8 +87,6 @@ protected:
 
 private:
     void ForgetAMissingLevel();
-
-    int levelSelectedListener_ = 0;
 };
 
 }  // namespace player

@@ -129,19 +129,19 @@ std::optional<AdType> adTypeFromJson(const json& v) {
     return std::nullopt;
 }
 
-std::optional<flow::GameState> gameStateFromJson(const json& v) {
+std::optional<util::GameState> gameStateFromJson(const json& v) {
     if (v.is_number_integer()) {
         const auto n = v.get<long long>();
-        if (n >= 0 && n < static_cast<long long>(flow::kGameStateNames.size())) return static_cast<flow::GameState>(n);
+        if (n >= 0 && n < static_cast<long long>(util::kGameStateNames.size())) return static_cast<util::GameState>(n);
         return std::nullopt;
     }
     if (!v.is_string()) return std::nullopt;
-    return flow::gameStateFromName(v.get<std::string>());
+    return util::gameStateFromName(v.get<std::string>());
 }
 
 // States in which the player is playing: a full-screen ad there would cover the field.
-bool isMidPlay(flow::GameState s) {
-    using flow::GameState;
+bool isMidPlay(util::GameState s) {
+    using util::GameState;
     return s == GameState::Playing || s == GameState::Highscore || s == GameState::OutOfMoves ||
            s == GameState::WinProccess || s == GameState::WaitForTarget2;
 }
@@ -186,7 +186,7 @@ bool readAdsEvents(const json& v, std::vector<AdItem>& out, std::string& error) 
             return false;
         }
         if (isMidPlay(item.gameEvent)) {
-            error = at + ".gameEvent: " + std::string(flow::gameStateName(item.gameEvent)) +
+            error = at + ".gameEvent: " + std::string(util::gameStateName(item.gameEvent)) +
                     " is in the middle of play; interstitials show only between plays";
             return false;
         }
@@ -304,8 +304,8 @@ LevelEditorBase LevelEditorBase::BuiltInDefaults() {
     LevelEditorBase s;
     s.items = builtInItems();
     s.decorations = builtInDecorations();
-    s.adsEvents = {{flow::GameState::GameOver, AdType::AdmobInterstitial, 0, 0},
-                   {flow::GameState::WinMenu, AdType::AdmobInterstitial, 0, 0}};
+    s.adsEvents = {{util::GameState::GameOver, AdType::AdmobInterstitial, 0, 0},
+                   {util::GameState::WinMenu, AdType::AdmobInterstitial, 0, 0}};
     s.admobAppIDAndroid = "glimmer-pop-android-app";
     s.admobInterstitialAndroid = "glimmer-pop-android-interstitial";
     s.admobUIDIOS = "glimmer-pop-ios-app";

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "field/ItemKind.h"
-#include "flow/GameState.h"
+#include "util/ItemKind.h"
+#include "util/GameState.h"
 
 namespace engine {
 class Resources;
@@ -34,7 +34,7 @@ std::string_view adTypeName(AdType t);
 
 // One entry of the interstitial schedule: a change to `gameEvent` may show an ad of `adType`.
 struct AdItem {
-    flow::GameState gameEvent = flow::GameState::Loading;
+    util::GameState gameEvent = util::GameState::Loading;
     AdType adType = AdType::AdmobInterstitial;
     int callsTreshold = 0;  // not used
     int calls = 0;          // not used

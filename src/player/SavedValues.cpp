@@ -7,7 +7,6 @@
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
-#include "flow/GameEvent.h"
 
 namespace player {
 
@@ -50,10 +49,18 @@ float savedFloat(const engine::PreferenceStore& prefs, std::string_view key, flo
     return static_cast<float>(saved(prefs, key, def, lowest, highest));
 }
 
-int savedStars(const engine::PreferenceStore& prefs, int level) { return savedInt(prefs, flow::starsKey(level), 0, 0, 3); }
+std::string starsKey(int level) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", level);
+    return std::string("Level.") + digits + ".StarsCount";
+}
+
+std::string scoreKey(int level) { return std::string("Score") + std::to_string(level); }
+
+int savedStars(const engine::PreferenceStore& prefs, int level) { return savedInt(prefs, starsKey(level), 0, 0, 3); }
 
 int savedScore(const engine::PreferenceStore& prefs, int level) {
-    return savedInt(prefs, flow::scoreKey(level), 0, 0, INT_MAX);
+    return savedInt(prefs, scoreKey(level), 0, 0, INT_MAX);
 }
 
 }  // namespace player

@@ -6,6 +6,7 @@
 // nearest valid one, and one that is no number at all by the default. Nothing is written back:
 // the game stores the value again the next time it changes it.
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -16,6 +17,11 @@ namespace player {
 
 int savedInt(const engine::PreferenceStore& prefs, std::string_view key, int def, int lowest, int highest);
 float savedFloat(const engine::PreferenceStore& prefs, std::string_view key, float def, float lowest, float highest);
+
+// Preference keys of a level's best result: "Level.007.StarsCount" (three digits at least) and
+// "Score7".
+std::string starsKey(int level);
+std::string scoreKey(int level);
 
 // The best stars of a level, 0 to 3, and its best score, 0 or more.
 int savedStars(const engine::PreferenceStore& prefs, int level);

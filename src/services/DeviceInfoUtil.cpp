@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -19,8 +20,16 @@ namespace services {
 
 namespace {
 
-std::mutex cacheLock;
-std::map<std::string, std::string> cache;
+// The device facts read so far in the running engine; without an engine nothing is kept.
+struct DeviceFacts {
+    std::mutex lock;
+    std::map<std::string, std::string> values;
+};
+
+DeviceFacts* facts() {
+    if (!engine::Engine::exists()) return nullptr;
+    return &engine::engine().registry().ownOnce<DeviceFacts>([] { return std::make_unique<DeviceFacts>(); });
+}
 
 std::string firstLine(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -40,11 +49,16 @@ std::string fileText(const std::filesystem::path& file) {
 // The cached value, or `query()` cached when not empty.
 template <class Query>
 std::string cached(const std::string& name, Query query, const std::string& whenEmpty) {
-    std::lock_guard lock(cacheLock);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    DeviceFacts* known = facts();
+    if (!known) {
+        std::string value = query();
+        return value.empty() ? whenEmpty : value;
+    }
+    std::lock_guard lock(known->lock);
+    if (auto it = known->values.find(name); it != known->values.end()) return it->second;
     std::string value = query();
     if (value.empty()) return whenEmpty;
-    cache[name] = value;
+    known->values[name] = value;
     return value;
 }
 
@@ -163,9 +177,12 @@ std::string DeviceInfoUtil::GetLocalLanguage() {
 }
 
 std::string DeviceInfoUtil::GetDeviceId(const std::filesystem::path& dataDir) {
-    std::lock_guard lock(cacheLock);
+    DeviceFacts* known = facts();
+    std::unique_lock<std::mutex> lock;
+    if (known) lock = std::unique_lock(known->lock);
     const std::string key = "id:" + dataDir.string();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (known)
+        if (auto it = known->values.find(key); it != known->values.end()) return it->second;
     std::string id;
     if (!dataDir.empty()) {
         const std::filesystem::path file = dataDir / kDeviceIdFile;
@@ -182,7 +199,7 @@ std::string DeviceInfoUtil::GetDeviceId(const std::filesystem::path& dataDir) {
     } else {
         id = randomId();
     }
-    cache[key] = id;
+    if (known) known->values[key] = id;
     return id;
 }
 
@@ -191,8 +208,10 @@ std::string DeviceInfoUtil::GetDeviceId() {
 }
 
 void DeviceInfoUtil::clearCache() {
-    std::lock_guard lock(cacheLock);
-    cache.clear();
+    if (DeviceFacts* known = engine::registered<DeviceFacts>()) {
+        std::lock_guard lock(known->lock);
+        known->values.clear();
+    }
 }
 
 }  // namespace services

@@ -35,7 +35,7 @@ public:
     static std::string languageName(const std::string& locale);
     // A value of an os-release text ("PRETTY_NAME"), quotes removed; empty when absent.
     static std::string osReleaseValue(const std::string& text, const std::string& key);
-    // Forgets every cached value (tests).
+    // Forgets every value cached in the running engine (tests; a new engine starts with none).
     static void clearCache();
 };
 

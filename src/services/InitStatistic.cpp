@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
-#include "player/DateText.h"
+#include "util/DateText.h"
 #include "services/StatisticConstant.h"
 #include "services/StatisticsManager.h"
 
@@ -15,7 +15,7 @@ void InitStatistic::start() {
     auto& prefs = engine::engine().prefs();
     engine::Log::info("statistic App Open");
     StatisticsManager::Instance()->Send(AppEnv::TYPE, AppEnv::ACTION_APP_OPEN);
-    prefs.setString(KEY_APP_START_DATE, player::nowDateText());
+    prefs.setString(KEY_APP_START_DATE, util::nowDateText());
     if (prefs.getInt(KEY_APP_NEW_INSTALL, 0) == 0) {
         engine::Log::info("statistic App NewInstall");
         StatisticsManager::Instance()->Send(AppEnv::TYPE, AppEnv::ACTION_NEW_INSTALL);

@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/SpriteRenderer.h"
-#include "field/mainscript.h"
+#include "util/LevelInPlay.h"
 
 namespace util {
 
@@ -19,9 +19,9 @@ std::optional<std::string> Background::pictureFor(int level) const {
 }
 
 void Background::onEnable() {
-    const field::mainscript* ms = field::mainscript::Instance;
-    if (!ms) return;
-    const std::optional<std::string> art = pictureFor(ms->currentLevel);
+    const std::optional<int> level = LevelInPlay::current();
+    if (!level) return;
+    const std::optional<std::string> art = pictureFor(*level);
     if (!art) return;
     if (auto* sprite = gameObject().getComponent<engine::SpriteRenderer>()) sprite->setArt(*art);
     if (auto* image = gameObject().getComponent<engine::Image>()) image->setArt(*art);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -37,7 +38,10 @@ const SizeRow* rowFor(float ratio) {
     return nullptr;
 }
 
-std::optional<engine::Vec2> s_screenOverride;
+// The screen size a test put in place of the display's, kept in the running engine's registry.
+struct ScreenOverride {
+    std::optional<engine::Vec2> size;
+};
 
 }  // namespace
 
@@ -66,9 +70,14 @@ std::optional<float> cameraSizeFor(std::string_view scene, float width, float he
     return std::nullopt;
 }
 
-engine::Vec2 CameraSize::screenSize() { return s_screenOverride ? *s_screenOverride : engine::Canvas::screenSize(); }
+engine::Vec2 CameraSize::screenSize() {
+    const ScreenOverride* screen = engine::registered<ScreenOverride>();
+    return screen && screen->size ? *screen->size : engine::Canvas::screenSize();
+}
 
-void CameraSize::overrideScreenSize(std::optional<engine::Vec2> size) { s_screenOverride = size; }
+void CameraSize::overrideScreenSize(std::optional<engine::Vec2> size) {
+    engine::engine().registry().ownOnce<ScreenOverride>([] { return std::make_unique<ScreenOverride>(); }).size = size;
+}
 
 void CameraSize::awake() {
     sceneSize_ = engine::engine().camera().halfHeight;

@@ -32,7 +32,8 @@ public:
     // The screen the camera is fitted to: the display's drawable size, or the canvas's reference
     // size when nothing is drawn (tests).
     static engine::Vec2 screenSize();
-    // Stands in for the display's size (tests and tools); none goes back to the display.
+    // Stands in for the display's size in the running engine (tests and tools); none goes back to
+    // the display, and so does the next engine.
     static void overrideScreenSize(std::optional<engine::Vec2> size);
 
     // The size the scene gave the camera before any fitting.

@@ -272,9 +272,6 @@ protected:
         counter = eng.world().createObject("Counter")->addComponent<RewardVedioTimeCounter>();
         eng.frame();
     }
-    void TearDown() override {
-        player::DateClock::setOffsetSeconds(0);
-    }
     void run(float seconds) { eng.runUntil([] { return false; }, seconds); }
 
     engine::Engine eng;

@@ -65,9 +65,9 @@ TEST(AdSchedule, ShowsAtTheFirstMatchingChangeThenEveryIntervalPlusOne) {
          {GameState::WinMenu, GameState::WinMenu}, {1, 2}},
     };
     CountingSdk sdk;
-    AdSdk::SetInstance(&sdk);
     for (const Case& c : cases) {
         engine::Engine eng;
+        AdSdk::SetInstance(&sdk);
         auto* ads = eng.world().createObject("AdsEvents")->addComponent<AdsEvents>();
         player::LevelEditorBase::THIS()->adsEvents.clear();
         for (GameState s : c.entries) player::LevelEditorBase::THIS()->adsEvents.push_back({s, player::AdType::AdmobInterstitial, 0, 0});
@@ -81,7 +81,6 @@ TEST(AdSchedule, ShowsAtTheFirstMatchingChangeThenEveryIntervalPlusOne) {
         EXPECT_EQ(got, c.showsAfterEach) << c.name;
         EXPECT_EQ(ads->intervalConfigTimes, c.interval + 1) << c.name;
     }
-    AdSdk::SetInstance(nullptr);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ void BM_FieldControllerFrame(benchmark::State& state) {
     content::registerScenes(eng.world());
     openLevel(eng, fullLevel());
     eng.runFrames(180);
-    field::mainscript* controller = field::mainscript::Instance;
+    field::mainscript* controller = field::mainscript::Instance();
     for (auto _ : state) {
         controller->FrameUpdate();
         benchmark::DoNotOptimize(controller->progress);
@@ -102,7 +102,7 @@ void BM_AimLineComputation(benchmark::State& state) {
     engine::Input& input = eng.input();
     input.pointerDown({3.0f, -0.5f});
     eng.frame();
-    field::DrawLine* line = field::DrawLine::Instance;
+    field::DrawLine* line = field::DrawLine::Instance();
     if (!line) {
         state.SkipWithError("no aim line in the game scene");
         return;
@@ -112,7 +112,7 @@ void BM_AimLineComputation(benchmark::State& state) {
     for (auto _ : state) {
         input.pointerMove(aims[i ^= 1]);
         input.beginFrame();
-        line->Draw(field::DrawLine::waypoints, 0);
+        line->Draw(field::DrawLine::Instance()->waypoints, 0);
     }
     engine::Log::setEnabled(true);
 }
@@ -126,7 +126,7 @@ namespace {
 bool armShotAndRemoval(engine::Engine& eng) {
     engine::GameObject* catapult = eng.world().find("boxCatapult");
     field::Ball* shot = catapult ? catapult->getComponent<field::Square>()->Busy() : nullptr;
-    field::mainscript* ms = field::mainscript::Instance;
+    field::mainscript* ms = field::mainscript::Instance();
     if (!shot || !ms) return false;
     std::vector<field::Ball*> group;
     for (engine::GameObject* o : eng.world().findAllWithTag("Mesh")) {

@@ -79,17 +79,17 @@ TEST_F(FieldBuildTest, DeepFieldScrollsItsLowestBallToTheLineAndOpensThePlay) {
     open(level("MODE 2\nSIZE 11/70\nLIMIT 0/21\nSTARS 100/200/300\n", 20, [](int r, int c) {
         return r == 3 && c == 4 ? 9 : 1 + (r + c) % 4;
     }));
-    ASSERT_TRUE(creatorBall::Instance->levelLoaded);
+    ASSERT_TRUE(creatorBall::Instance()->levelLoaded);
     playUntilPlaying();
     EXPECT_EQ(states_.front(), flow::GameState::WaitForPopup);
     ASSERT_GE(states_.size(), 3u);
     EXPECT_EQ(states_[1], flow::GameState::PrePlayBanner);
     EXPECT_EQ(states_[2], flow::GameState::Playing);
-    EXPECT_FALSE(creatorBall::Instance->levelMoving);
+    EXPECT_FALSE(creatorBall::Instance()->levelMoving);
     EXPECT_EQ(balls().size(), 220u);
     EXPECT_NEAR(lowestBall(), creatorBall::kLowestBallY, 1e-3f);
     // The deepest ball lay below -0.3: one more cell row was added below the grid.
-    EXPECT_EQ(creatorBall::Instance->lastRow, creatorBall::rows + 1);
+    EXPECT_EQ(creatorBall::Instance()->lastRow, creatorBall::rows + 1);
     EXPECT_EQ(LevelData::LimitAmount(), 21);
     EXPECT_EQ(LevelData::GetTotalTargetCount(), 1);
     // Every ball was bound to the cell it sits in.
@@ -105,7 +105,7 @@ TEST_F(FieldBuildTest, ShallowFieldStaysWhereItIsBuilt) {
     const float before = engine_.world().find("-Meshes")->position().y;
     playUntilPlaying();
     EXPECT_NEAR(engine_.world().find("-Meshes")->position().y, before, 0.05f);
-    EXPECT_EQ(creatorBall::Instance->lastRow, creatorBall::rows);
+    EXPECT_EQ(creatorBall::Instance()->lastRow, creatorBall::rows);
 }
 
 TEST_F(FieldBuildTest, RoundLevelPlacesItsFirstRowInCellRowSixAndDoesNotScroll) {
@@ -146,9 +146,9 @@ TEST_F(FieldBuildTest, TopLevelPutsAStarOnEveryEmptyCellOfTheFirstRow) {
 TEST_F(FieldBuildTest, UnreadableLevelShowsItsMessageAndBuildsNothing) {
     open("MODE 2\nSIZE 11/70\nLIMIT 0/x\n");
     engine_.runFrames(120);
-    EXPECT_FALSE(creatorBall::Instance->levelLoaded);
+    EXPECT_FALSE(creatorBall::Instance()->levelLoaded);
     EXPECT_TRUE(balls().empty());
-    EXPECT_TRUE(creatorBall::Instance->squares.empty());
+    EXPECT_TRUE(creatorBall::Instance()->squares.empty());
     EXPECT_EQ(flow::GameEvent::GameStatus(), flow::GameState::WaitForPopup);
     EXPECT_TRUE(engine_.world().find("LevelLoadFailed"));
     engine_.input().keyDown("escape");

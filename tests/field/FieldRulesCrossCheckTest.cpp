@@ -61,7 +61,7 @@ protected:
 
     // The live grid; two balls claiming one cell would be a fault of the live field.
     FieldGrid liveGrid() {
-        const FieldGrid grid = FieldSnapshot::grid(engine_.world(), *creatorBall::Instance);
+        const FieldGrid grid = FieldSnapshot::grid(engine_.world(), *creatorBall::Instance());
         EXPECT_EQ(grid.ballCount(), restingBalls().size()) << "two balls in one cell";
         return grid;
     }
@@ -73,7 +73,7 @@ protected:
         return out;
     }
 
-    static GridFrame gridFrame() { return FieldSnapshot::frame(*creatorBall::Instance); }
+    static GridFrame gridFrame() { return FieldSnapshot::frame(*creatorBall::Instance()); }
 
     struct ShotResult {
         bool compared = false;
@@ -85,7 +85,7 @@ protected:
     bool anyShot_ = false;
 
     static bool inLauncher(const Ball* ball) {
-        mainscript* ms = mainscript::Instance;
+        mainscript* ms = mainscript::Instance();
         for (const auto* box : {&ms->boxCatapult, &ms->boxFirst, &ms->boxSecond})
             if (engine::GameObject* o = box->get())
                 if (const Square* sq = o->getComponent<Square>(); sq && sq->Busy() == ball) return true;
@@ -118,7 +118,7 @@ protected:
             open.clear();
             marked.clear();
             covered.clear();
-            for (const Square* sq : creatorBall::Instance->squares) {
+            for (const Square* sq : creatorBall::Instance()->squares) {
                 if (sq->boxCollider && sq->boxCollider->enabled()) open.push_back({sq->row, sq->col});
                 // The big centre ball of a round field takes the cells it covers, and the balls
                 // waiting in the launcher take the bottom cells they overlap. Any other ball a
@@ -129,14 +129,14 @@ protected:
                     else marked.push_back({sq->row, sq->col});
                 }
             }
-            if (const Ball* target = mainscript::Instance->BallOnLine[0].get(); target && target->square)
+            if (const Ball* target = mainscript::Instance()->BallOnLine[0].get(); target && target->square)
                 aimedAt = GridCell{target->square->row, target->square->col};
             // A round field is still turning from the last shot.
             stopFrame = gridFrame();
             engine_.frame();
         }
         // Compared are shots that stop on the ball the aim line found and search for their cell.
-        if (!fired || !fired->square || !aimedAt || mainscript::Instance->reverseMesh[0]) {
+        if (!fired || !fired->square || !aimedAt || mainscript::Instance()->reverseMesh[0]) {
             if (!anyShot_) ADD_FAILURE() << "the shot was not seated by a search beside the ball it aimed at";
             return;
         }
@@ -158,7 +158,7 @@ protected:
         engine_.runFrames(30);
         result.live = testing::pictureOf(liveGrid());
         // The length of the live search's list, repeats included.
-        EXPECT_EQ(mainscript::Instance->countOfPreparedToDestroy, static_cast<int>(result.predicted.group.found.size()));
+        EXPECT_EQ(mainscript::Instance()->countOfPreparedToDestroy, static_cast<int>(result.predicted.group.found.size()));
         EXPECT_EQ(withDrawnColours(testing::pictureOf(result.predicted.after), result.live), result.live);
         EXPECT_EQ(LevelData::GetTargetCount() - goalBefore, result.predicted.goalCount);
         // Falling balls score only in a catcher; without them the points are the removals'.
@@ -230,14 +230,14 @@ TEST_F(FieldRulesCrossCheck, ASessionBegunFromTheLevelIsTheLiveLevel) {
         EXPECT_EQ(session.movesLeft, LevelData::LimitAmount());
         EXPECT_EQ(session.palette, LevelData::colorsDict());
         EXPECT_EQ(session.score, mainscript::Score());
-        EXPECT_EQ(session.stars, mainscript::Instance->stars);
+        EXPECT_EQ(session.stars, mainscript::Instance()->stars);
     }
 }
 
 TEST_F(FieldRulesCrossCheck, NeighboursAreTheBuildersRadiusOneCells) {
     play(levelText(2, {"9 1 1 1 1 1 1 1 1 1 1"}));
     if (HasFatalFailure()) return;
-    const creatorBall& builder = *creatorBall::Instance;
+    const creatorBall& builder = *creatorBall::Instance();
     const FieldGrid grid(builder.lastRow + 1);
     for (int r = 0; r + 1 < builder.maxRows; ++r)
         for (int c = 0; c < grid::kColumns; ++c) {
@@ -269,7 +269,7 @@ TEST_P(SettleCrossCheck, TheSettlingDropsWhatTheRulesCallUnsupported) {
     EXPECT_EQ(predicted, c.falling) << "the rules";
 
     const auto balls = ballsByCell();
-    mainscript::Instance->SeekAndDestroyAloneBall();
+    mainscript::Instance()->SeekAndDestroyAloneBall();
     engine_.runFrames(90);
     Cells dropped;
     for (const auto& [cell, h] : balls)
@@ -347,7 +347,7 @@ TEST_F(FieldRulesCrossCheck, RandomFieldsSettleAlike) {
         if (HasFatalFailure()) return;
         Cells predicted = rules::unsupportedBalls(liveGrid(), LevelData::GetTarget());
         const auto balls = ballsByCell();
-        mainscript::Instance->SeekAndDestroyAloneBall();
+        mainscript::Instance()->SeekAndDestroyAloneBall();
         engine_.runFrames(90);
         Cells live;
         for (const auto& [cell, h] : balls)
@@ -389,7 +389,7 @@ TEST_F(FieldRulesCrossCheck, RandomShotsDoWhatTheLookAheadSays) {
         // Aim at the lowest ball of a column.
         const int col = 1 + draw(9);
         std::optional<GridCell> aim;
-        for (int r = 0; r < creatorBall::Instance->lastRow; ++r)
+        for (int r = 0; r < creatorBall::Instance()->lastRow; ++r)
             if (ballAt(r, col)) aim = GridCell{r, col};
         if (!aim) continue;
         ShotResult result;

@@ -165,7 +165,7 @@ TEST_F(GoalDisplayWorld, BarPlacesItsStarMarksAndFillsUpToFull) {
     auto* script = bar->gameObject().addComponent<ProgressBarScript>();
     engine_.frame();
 
-    ASSERT_EQ(ProgressBarScript::Instance, script);
+    ASSERT_EQ(ProgressBarScript::Instance(), script);
     EXPECT_FLOAT_EQ(script->maxWidth, 1);
     EXPECT_FLOAT_EQ(slider->value(), 0);
     const engine::UiRect& s1 = *bar->gameObject().findChild("Star1")->getComponent<engine::UiRect>();
@@ -505,7 +505,7 @@ TEST_F(GoalDisplayScene, MovesTurnRedWithTheirAlertAtFiveDuringPlayOnly) {
 
 TEST_F(GoalDisplayScene, ControllerFillsTheBarWithTheScore) {
     open(fivePets());
-    ProgressBarScript* bar = ProgressBarScript::Instance;
+    ProgressBarScript* bar = ProgressBarScript::Instance();
     ASSERT_NE(bar, nullptr);
     engine::Slider* slider = bar->slider.get();
     ASSERT_NE(slider, nullptr);
@@ -522,7 +522,7 @@ TEST_F(GoalDisplayScene, ControllerFillsTheBarWithTheScore) {
 
 TEST_F(GoalDisplayScene, RoundFieldTurnsAboutItsCentreBallAfterAHit) {
     openLevel(9, "round_disc.txt");
-    LockLevelRounded* rotator = LockLevelRounded::Instance;
+    LockLevelRounded* rotator = LockLevelRounded::Instance();
     ASSERT_NE(rotator, nullptr);
     GameObject& meshes = rotator->gameObject();
     EXPECT_EQ(meshes.name(), "-Meshes");

@@ -64,7 +64,7 @@ protected:
         return *o->getComponent<Lamp>();
     }
     static void removed(ItemColor color, int times) {
-        for (int i = 0; i < times; ++i) Ball::OnDestroy.invoke(color);
+        for (int i = 0; i < times; ++i) Ball::OnDestroy().invoke(color);
     }
     // The tap, as the player's pointer or the scripted driver's click gives it.
     void tap(const char* name) {

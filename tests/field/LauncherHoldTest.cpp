@@ -21,7 +21,7 @@ using LauncherHoldTest = testing::ShotFixture;
 TEST_F(LauncherHoldTest, EndsWithoutChangingTheStateThatCameMeanwhile) {
     play("MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 100/200/300\n" +
          testing::gridRows(4, [](int r, int c) { return r == 0 && c == 0 ? 9 : 1 + (r + c) % 3; }));
-    mainscript& ms = *mainscript::Instance;
+    mainscript& ms = *mainscript::Instance();
     int col = 2;
     for (GameState meanwhile : {GameState::Pause, GameState::WinMenu, GameState::Playing}) {
         SCOPED_TRACE(flow::gameStateName(meanwhile));
@@ -53,7 +53,7 @@ std::string levelWithShells() {
 
 TEST_F(LauncherHoldTest, EndsWhenTheRemovalOnlyOpenedShellsAndTheLevelOutOfMovesIsLost) {
     play(levelWithShells());
-    mainscript& ms = *mainscript::Instance;
+    mainscript& ms = *mainscript::Instance();
     Ball* ice = ballAt(3, 4);
     Ball* cloud = ballAt(3, 6);
     Ball* plain = ballAt(3, 8);
@@ -70,7 +70,7 @@ TEST_F(LauncherHoldTest, EndsWhenTheRemovalOnlyOpenedShellsAndTheLevelOutOfMoves
 
 TEST_F(LauncherHoldTest, ABallRemovedOutsideARemovalListHoldsOnlyUntilItIsGone) {
     play(levelWithShells());
-    mainscript& ms = *mainscript::Instance;
+    mainscript& ms = *mainscript::Instance();
     ASSERT_TRUE(ms.destroyingBalls.empty());
     ASSERT_FALSE(ms.blockCheckStarted);
     ballAt(3, 8)->destroy(false, nullptr, {});

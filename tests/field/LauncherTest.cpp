@@ -56,12 +56,12 @@ protected:
         ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
         // The next ball moves into the catapult and becomes ready.
         engine_.runFrames(40);
-        ASSERT_NE(DrawLine::Instance, nullptr);
-        ASSERT_NE(mainscript::Instance, nullptr);
+        ASSERT_NE(DrawLine::Instance(), nullptr);
+        ASSERT_NE(mainscript::Instance(), nullptr);
     }
 
     Square* cell(const char* name) { return engine_.world().find(name)->getComponent<Square>(); }
-    Vec2 launcher() const { return DrawLine::waypoints[0]; }
+    Vec2 launcher() const { return DrawLine::Instance()->waypoints[0]; }
     // Presses the pointer at `at` and keeps it there for a few frames.
     void holdAt(Vec2 at) {
         engine_.input().pointerDown(at);
@@ -81,7 +81,7 @@ TEST_F(LauncherTest, CatapultHoldsAReadyBallOfAColourInPlayAndTheNextBallWaits) 
     Ball* ready = catapult->Busy();
     ASSERT_NE(ready, nullptr);
     EXPECT_TRUE(ready->newBall);
-    EXPECT_EQ(mainscript::Instance->lauchingBall.get(), ready);
+    EXPECT_EQ(mainscript::Instance()->lauchingBall.get(), ready);
     EXPECT_NEAR(engine::distance(ready->gameObject().position(), catapult->gameObject().position()), 0.0f, 1e-3f);
     bool present = false;
     for (const auto& entry : mainscript::colorsDict()) present = present || entry.second == ready->color();
@@ -130,7 +130,7 @@ TEST_F(LauncherTest, BallWhoseColourLeftTheFieldTakesOneInPlay) {
             if (entry.second == c) return true;
         return false;
     };
-    mainscript::Instance->GetColorsInGame();
+    mainscript::Instance()->GetColorsInGame();
     ItemColor absent = ItemColor::random;
     for (ItemColor c : {ItemColor::BLUE, ItemColor::GREEN, ItemColor::RED, ItemColor::VIOLET, ItemColor::YELLOW, ItemColor::ORANGE})
         if (!inPlay(c)) absent = c;
@@ -138,7 +138,7 @@ TEST_F(LauncherTest, BallWhoseColourLeftTheFieldTakesOneInPlay) {
     recolour->SetColor(absent);
     EXPECT_EQ(ready->color(), absent);
     EXPECT_EQ(ready->ItemKind->itemType, ItemTypes::Simple);
-    mainscript::Instance->SetColorsForNewBall();
+    mainscript::Instance()->SetColorsForNewBall();
     EXPECT_TRUE(inPlay(ready->color()));
     EXPECT_EQ(recolour->BallType, static_cast<int>(ready->color()));
 }
@@ -153,7 +153,7 @@ TEST_F(LauncherTest, ParentlessBallFallenOffTheScreenIsRemoved) {
     const int scoreBefore = mainscript::Score();
     for (const Case c : {Case{-16.0f, false, true}, Case{-20.0f, false, true}, Case{-15.9f, false, false},
                          Case{-17.0f, true, false}}) {
-        Ball* b = mainscript::Instance->createFirstBall({0, 0, 0});
+        Ball* b = mainscript::Instance()->createFirstBall({0, 0, 0});
         ASSERT_NE(b, nullptr);
         engine::GameObject* o = &b->gameObject();
         if (!c.parent) o->setParent(nullptr, true);
@@ -211,22 +211,22 @@ TEST_F(LauncherTest, SwapExchangesTheCatapultAndTheNextBall) {
     Ball* current = cell("boxCatapult")->Busy();
     Ball* next = cell("boxSecond")->Busy();
     ASSERT_TRUE(current && next);
-    mainscript::Instance->ChangeBoost();
+    mainscript::Instance()->ChangeBoost();
     EXPECT_TRUE(Square::waitForAnim());
     // A second press while the balls move is refused.
-    mainscript::Instance->ChangeBoost();
+    mainscript::Instance()->ChangeBoost();
     EXPECT_EQ(cell("boxCatapult")->Busy(), next);
     EXPECT_EQ(cell("boxSecond")->Busy(), current);
     engine_.runFrames(40);
     EXPECT_FALSE(Square::waitForAnim());
-    EXPECT_FALSE(mainscript::Instance->isAnimStarted);
+    EXPECT_FALSE(mainscript::Instance()->isAnimStarted);
     EXPECT_TRUE(next->newBall);
-    EXPECT_EQ(mainscript::Instance->lauchingBall.get(), next);
+    EXPECT_EQ(mainscript::Instance()->lauchingBall.get(), next);
     EXPECT_NEAR(engine::distance(next->gameObject().position(), cell("boxCatapult")->gameObject().position()), 0, 1e-3f);
     EXPECT_NEAR(engine::distance(current->gameObject().position(), cell("boxSecond")->gameObject().position()), 0, 1e-3f);
     // A power-up ball in the catapult is not swapped away.
     next->powerUp = Powerups::FIRE;
-    mainscript::Instance->ChangeBoost();
+    mainscript::Instance()->ChangeBoost();
     EXPECT_EQ(cell("boxCatapult")->Busy(), next);
     next->powerUp = Powerups::NONE;
 }
@@ -243,7 +243,7 @@ TEST_F(LauncherTest, PressOnTheSwapButtonSwaps) {
     EXPECT_EQ(cell("boxCatapult")->Busy(), next);
     EXPECT_EQ(cell("boxSecond")->Busy(), current);
     // The press lay below the fire line: no aim line.
-    EXPECT_FALSE(DrawLine::Instance->shown(0));
+    EXPECT_FALSE(DrawLine::Instance()->shown(0));
 }
 
 TEST_F(LauncherTest, TripleBallShowsThreeLinesAimedBesideThePointer) {
@@ -251,18 +251,18 @@ TEST_F(LauncherTest, TripleBallShowsThreeLinesAimedBesideThePointer) {
     Ball* ready = cell("boxCatapult")->Busy();
     ASSERT_NE(ready, nullptr);
     holdAt({0, 0});
-    EXPECT_TRUE(DrawLine::Instance->shown(0));
-    EXPECT_FALSE(DrawLine::Instance->shown(1));
+    EXPECT_TRUE(DrawLine::Instance()->shown(0));
+    EXPECT_FALSE(DrawLine::Instance()->shown(1));
     ready->powerUp = Powerups::TRIPLE;
     moveTo({0, 0.01f});
     for (int num = 0; num < 3; ++num) {
         SCOPED_TRACE(num);
-        EXPECT_TRUE(DrawLine::Instance->shown(num));
+        EXPECT_TRUE(DrawLine::Instance()->shown(num));
     }
     // With the pointer straight above the launcher the side lines lean 1.5 to either side and
     // reach balls on their own side.
-    const Ball* rightTarget = mainscript::Instance->BallOnLine[1].get();
-    const Ball* leftTarget = mainscript::Instance->BallOnLine[2].get();
+    const Ball* rightTarget = mainscript::Instance()->BallOnLine[1].get();
+    const Ball* leftTarget = mainscript::Instance()->BallOnLine[2].get();
     ASSERT_TRUE(rightTarget && leftTarget);
     EXPECT_GT(rightTarget->gameObject().position().x, 0.5f);
     EXPECT_LT(leftTarget->gameObject().position().x, -0.5f);
@@ -284,19 +284,19 @@ TEST_F(LauncherTest, LineBouncesOffTheSideWalls) {
         const Vec2 aim = launcher() + Vec2{0.6f * c.side, 0.8f} * 5.0f;
         holdAt(aim);
         moveTo(aim + Vec2{0, 0.001f});  // the dots follow the computation once the pointer moves
-        DrawLine& line = *DrawLine::Instance;
+        DrawLine& line = *DrawLine::Instance();
         EXPECT_TRUE(line.shown(0));
         EXPECT_FLOAT_EQ(line.addAngle, c.addAngle);
-        const Vec2 hit = mainscript::Instance->collidingPoints[0];
+        const Vec2 hit = mainscript::Instance()->collidingPoints[0];
         EXPECT_NEAR(std::fabs(hit.x), 3.82f, 0.02f);
         EXPECT_NEAR(hit.y, launcher().y + 3.82f * 0.8f / 0.6f, 0.02f);
-        EXPECT_NEAR(DrawLine::waypoints[1].x, hit.x, 1e-3f);
+        EXPECT_NEAR(DrawLine::Instance()->waypoints[1].x, hit.x, 1e-3f);
         const Vec2 out = line.reflectedDirection(0);
         EXPECT_NEAR(out.x, c.outgoing.x, 2e-3f);
         EXPECT_NEAR(out.y, c.outgoing.y, 2e-3f);
         // The reflected line reaches the rows above: that ball is the shot's target, via the wall.
-        EXPECT_TRUE(mainscript::Instance->touchTheBorder[0]);
-        EXPECT_NE(mainscript::Instance->BallOnLine[0].get(), nullptr);
+        EXPECT_TRUE(mainscript::Instance()->touchTheBorder[0]);
+        EXPECT_NE(mainscript::Instance()->BallOnLine[0].get(), nullptr);
         const std::vector<Vec2> bounce = line.bouncePath(0);
         ASSERT_GE(bounce.size(), 2u);
         const Vec2 shown = (bounce.back() - bounce.front()).normalized();
@@ -311,24 +311,24 @@ TEST_F(LauncherTest, LineBouncesOffTheSideWalls) {
 TEST_F(LauncherTest, LineToABallEndsThereWithoutABounce) {
     play(level(30, 4, fullRows));
     holdAt(launcher() + Vec2{0, 6});
-    EXPECT_TRUE(DrawLine::Instance->shown(0));
-    Ball* target = mainscript::Instance->BallOnLine[0].get();
+    EXPECT_TRUE(DrawLine::Instance()->shown(0));
+    Ball* target = mainscript::Instance()->BallOnLine[0].get();
     ASSERT_NE(target, nullptr);
-    EXPECT_FALSE(mainscript::Instance->touchTheBorder[0]);
-    EXPECT_EQ(mainscript::Instance->reverseMesh[0], nullptr);
-    EXPECT_NEAR(DrawLine::waypoints[1].x, 0.0f, 1e-3f);
-    EXPECT_LT(std::fabs(DrawLine::waypoints[1].y - target->gameObject().position().y), 0.5f);
-    EXPECT_TRUE(DrawLine::Instance->bouncePath(0).empty());
+    EXPECT_FALSE(mainscript::Instance()->touchTheBorder[0]);
+    EXPECT_EQ(mainscript::Instance()->reverseMesh[0], nullptr);
+    EXPECT_NEAR(DrawLine::Instance()->waypoints[1].x, 0.0f, 1e-3f);
+    EXPECT_LT(std::fabs(DrawLine::Instance()->waypoints[1].y - target->gameObject().position().y), 0.5f);
+    EXPECT_TRUE(DrawLine::Instance()->bouncePath(0).empty());
 }
 
 TEST_F(LauncherTest, LineReachingTheTopEdgeReservesTheHighestFreeCellOnIt) {
     play(level(30, 4, openMiddle));
     holdAt(launcher() + Vec2{0, 6});
     // The line ended on the top edge.
-    EXPECT_GT(mainscript::Instance->collidingPoints[0].y, 4.0f);
-    EXPECT_NEAR(DrawLine::waypoints[1].y, mainscript::Instance->collidingPoints[0].y, 1e-3f);
-    EXPECT_EQ(mainscript::Instance->BallOnLine[0].get(), nullptr);
-    const Square* reserved = mainscript::Instance->reverseMesh[0];
+    EXPECT_GT(mainscript::Instance()->collidingPoints[0].y, 4.0f);
+    EXPECT_NEAR(DrawLine::Instance()->waypoints[1].y, mainscript::Instance()->collidingPoints[0].y, 1e-3f);
+    EXPECT_EQ(mainscript::Instance()->BallOnLine[0].get(), nullptr);
+    const Square* reserved = mainscript::Instance()->reverseMesh[0];
     ASSERT_NE(reserved, nullptr);
     EXPECT_EQ(reserved->Busy(), nullptr);
     // No free cell straight above the launcher lies higher than the reserved one.
@@ -350,26 +350,26 @@ TEST_F(LauncherTest, LineReachingTheTopEdgeOfARoundLevelReservesNothing) {
     play(text);
     holdAt(launcher() + Vec2{0, 6});
     // The line ended on the top edge.
-    EXPECT_GT(mainscript::Instance->collidingPoints[0].y, 4.0f);
-    EXPECT_NEAR(DrawLine::waypoints[1].y, mainscript::Instance->collidingPoints[0].y, 1e-3f);
-    EXPECT_EQ(mainscript::Instance->BallOnLine[0].get(), nullptr);
-    EXPECT_EQ(mainscript::Instance->reverseMesh[0], nullptr);
-    EXPECT_TRUE(DrawLine::Instance->shown(0));
+    EXPECT_GT(mainscript::Instance()->collidingPoints[0].y, 4.0f);
+    EXPECT_NEAR(DrawLine::Instance()->waypoints[1].y, mainscript::Instance()->collidingPoints[0].y, 1e-3f);
+    EXPECT_EQ(mainscript::Instance()->BallOnLine[0].get(), nullptr);
+    EXPECT_EQ(mainscript::Instance()->reverseMesh[0], nullptr);
+    EXPECT_TRUE(DrawLine::Instance()->shown(0));
 }
 
 TEST_F(LauncherTest, NoLineBelowTheFireLineOrWhileControlIsStopped) {
     play(level(30, 4, fullRows));
     holdAt({1.0f, -2.6f});
-    EXPECT_FALSE(DrawLine::Instance->shown(0));
+    EXPECT_FALSE(DrawLine::Instance()->shown(0));
     moveTo({1.0f, 0.0f});
-    EXPECT_TRUE(DrawLine::Instance->shown(0));
+    EXPECT_TRUE(DrawLine::Instance()->shown(0));
     moveTo({1.0f, -3.0f});
-    EXPECT_FALSE(DrawLine::Instance->shown(0));
+    EXPECT_FALSE(DrawLine::Instance()->shown(0));
     engine_.input().pointerUp();
     engine_.runFrames(2);
     mainscript::setStopControl(true);
     holdAt({1.0f, 0.0f});
-    EXPECT_FALSE(DrawLine::Instance->shown(0));
+    EXPECT_FALSE(DrawLine::Instance()->shown(0));
 }
 
 }  // namespace

@@ -112,14 +112,14 @@ TEST_F(PowerupScreensTest, GrowRaisesALeafColumn) {
 }
 
 TEST_F(PowerupScreensTest, TripleShotFliesThreeBalls) {
-    mainscript::Instance->SetPower(Powerups::TRIPLE);
+    mainscript::Instance()->SetPower(Powerups::TRIPLE);
     engine::Engine& eng = *screen_.engine;
     capture("triple", 0.12f, [&eng] {
         eng.input().pointerDown({0.2f, 2});
         eng.frame();
         eng.input().pointerUp();
     });
-    EXPECT_EQ(mainscript::Instance->ballsInFlight.size(), 3u);
+    EXPECT_EQ(mainscript::Instance()->ballsInFlight.size(), 3u);
 }
 
 }  // namespace

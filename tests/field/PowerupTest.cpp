@@ -120,7 +120,7 @@ TEST_F(PowerupTest, FiredWaterFloodsTheRowAboveWithItsUnbreakableBalls) {
     }));
     Ball* below = ballAt(2, 5);
     ASSERT_NE(below, nullptr);
-    mainscript::Instance->SetPower(Powerups::WATER);
+    mainscript::Instance()->SetPower(Powerups::WATER);
     ASSERT_EQ(catapultBall()->powerUp, Powerups::WATER);
     shoot(below->gameObject().position().xy() - Vec2{0, 0.2f});
     settle();
@@ -161,7 +161,7 @@ TEST_F(PowerupTest, PlainBallSetsOffBothPowerUpBallsBesideIt) {
     Ball* plain = ballAt(2, 5);
     Ball* left = ballAt(2, 4);
     Ball* right = ballAt(2, 6);
-    mainscript::Instance->connectNearBallsGlobal();
+    mainscript::Instance()->connectNearBallsGlobal();
     int callbacks = 0;
     plain->ExecutPowerupsAround([&callbacks] { ++callbacks; });
     EXPECT_TRUE(left->executed);
@@ -171,13 +171,13 @@ TEST_F(PowerupTest, PlainBallSetsOffBothPowerUpBallsBesideIt) {
 
 TEST_F(PowerupTest, TripleShotCostsOneMoveAndLandsThreeBalls) {
     play(level(4, mixed));
-    mainscript::Instance->SetPower(Powerups::TRIPLE);
+    mainscript::Instance()->SetPower(Powerups::TRIPLE);
     const float moves = LevelData::LimitAmount();
     int launches = 0;
-    const int counter = Ball::OnThrew.addListener([&launches] { ++launches; });
+    const int counter = Ball::OnThrew().addListener([&launches] { ++launches; });
     shoot({0, 2});
     settle();
-    Ball::OnThrew.removeListener(counter);
+    Ball::OnThrew().removeListener(counter);
     EXPECT_EQ(launches, 3);
     EXPECT_EQ(LevelData::LimitAmount(), moves - 1);
     EXPECT_LT(occupied().size(), 44u - 3u);  // each landing burnt at least its own cell's neighbours

@@ -24,7 +24,7 @@ using SettleTest = testing::ShotFixture;
 TEST_F(SettleTest, WaitsForABurnThatStartedLateToRemoveAllItBurnt) {
     play("MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 100/200/300\n" +
          testing::gridRows(5, [](int r, int c) { return r == 0 && c == 0 ? 9 : 1 + (r + c) % 3; }));
-    mainscript& ms = *mainscript::Instance;
+    mainscript& ms = *mainscript::Instance();
     flow::GameEvent::setGameStatus(GameState::BlockedGame);
     ms.SeekAndDestroyAloneBall();
     engine_.runFrames(34);  // the settle's first wait is nearly over
@@ -44,7 +44,7 @@ TEST_F(SettleTest, AFiredBallStoppedAwayFromTheFieldIsNoPartOfIt) {
     // A round field cleared to its centre ball is won even with a triple shot's side ball stopped
     // past it, under the ball container but never seated on the field.
     play("MODE 2\nSIZE 11/70\nLIMIT 0/30\nSTARS 100/200/300\n" + testing::gridRows(1, [](int, int c) { return c == 0 ? 9 : 0; }));
-    mainscript& ms = *mainscript::Instance;
+    mainscript& ms = *mainscript::Instance();
     for (engine::GameObject* o : engine_.world().findAllWithTag("Ball"))
         if (o->layer() == Ball::kBallLayer) engine_.world().destroy(o);
     engine_.runFrames(2);

@@ -31,14 +31,14 @@ inline engine::EngineConfig shotConfig() {
 class ShotFixture : public ::testing::Test {
 protected:
     void TearDown() override {
-        Ball::OnDestroy.removeListener(listener_);
+        Ball::OnDestroy().removeListener(listener_);
     }
 
     void play(const std::string& text) {
         openLevelText(engine_, text);
         ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing; }, 10));
         engine_.runFrames(40);
-        ASSERT_NE(mainscript::Instance, nullptr);
+        ASSERT_NE(mainscript::Instance(), nullptr);
         ASSERT_NE(catapultBall(), nullptr);
     }
 
@@ -66,7 +66,7 @@ protected:
         while (engine_.physicsStepCount() == steps) engine_.frame();
     }
     void settle() {
-        ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing && !mainscript::Instance->newBall; }, 10));
+        ASSERT_TRUE(engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing && !mainscript::Instance()->newBall; }, 10));
     }
     // Records, for every ball whose removal begins, the physics step and the colour.
     struct Removal {
@@ -74,7 +74,7 @@ protected:
         ItemColor color;
     };
     void recordRemovals() {
-        listener_ = Ball::OnDestroy.addListener([this](ItemColor c) { removals_.push_back({engine_.physicsStepCount(), c}); });
+        listener_ = Ball::OnDestroy().addListener([this](ItemColor c) { removals_.push_back({engine_.physicsStepCount(), c}); });
     }
 
     engine::Engine engine_{shotConfig()};

@@ -55,11 +55,11 @@ TEST_F(ShotTest, ReleaseOutsideTheFiringBandOrWhileUnsettledDoesNotFire) {
         Ball* b = catapultBall();
         ASSERT_NE(b, nullptr);
         const float moves = LevelData::LimitAmount();
-        mainscript::Instance->newBall2 = c.unsettled ? &b->gameObject() : nullptr;
+        mainscript::Instance()->newBall2 = c.unsettled ? &b->gameObject() : nullptr;
         shoot(c.at);
         EXPECT_EQ(b->launched, c.fires) << c.at.x << "," << c.at.y;
         EXPECT_EQ(LevelData::LimitAmount(), c.fires ? moves - 1 : moves);
-        mainscript::Instance->newBall2 = nullptr;
+        mainscript::Instance()->newBall2 = nullptr;
     }
 }
 
@@ -96,14 +96,14 @@ TEST_F(ShotTest, RedLandingByTwoRedsRemovesThreeOneStepApartWithRisingScores) {
     const int before = mainscript::Score();
     recordRemovals();
     bool firedFirst = false;
-    const int probe = Ball::OnDestroy.addListener(
+    const int probe = Ball::OnDestroy().addListener(
         [&] (ItemColor) {
             if (removals_.size() == 1) firedFirst = firedH && firedH->Destroyed() && !leftH->Destroyed() && !rightH->Destroyed();
         },
         nullptr);
     shoot(between - Vec2{0, 0.6f});
     settle();
-    Ball::OnDestroy.removeListener(probe);
+    Ball::OnDestroy().removeListener(probe);
     ASSERT_EQ(removals_.size(), 3u);
     EXPECT_TRUE(firedFirst);
     for (const Removal& r : removals_) EXPECT_EQ(r.color, ItemColor::RED);
@@ -112,7 +112,7 @@ TEST_F(ShotTest, RedLandingByTwoRedsRemovesThreeOneStepApartWithRisingScores) {
     EXPECT_EQ(mainscript::Score() - before, 20 + 30 + 40);
     EXPECT_FALSE(leftH);
     EXPECT_FALSE(rightH);
-    EXPECT_EQ(mainscript::Instance->ComboCount(), 1);  // one group found, one combo step
+    EXPECT_EQ(mainscript::Instance()->ComboCount(), 1);  // one group found, one combo step
 }
 
 // A removal of more than ten balls may show the "perfect" badge at each of its steps; three never do.
@@ -124,7 +124,7 @@ TEST_F(ShotTest, PerfectBadgeShowsForAGroupOfMoreThanTenOnly) {
     for (const Case c : {Case{2, false}, Case{10, true}}) {
         SCOPED_TRACE(c.reds);
         play(level(1, [&c](int, int col) { return col <= c.reds ? kRed : kBlue; }));
-        engine::GameObject* badge = mainscript::Instance->perfect.get();
+        engine::GameObject* badge = mainscript::Instance()->perfect.get();
         ASSERT_NE(badge, nullptr);
         ASSERT_FALSE(badge->activeSelf());
         catapultBall()->getComponent<ColorManager>()->SetColor(ItemColor::RED);
@@ -133,11 +133,11 @@ TEST_F(ShotTest, PerfectBadgeShowsForAGroupOfMoreThanTenOnly) {
         bool shown = false;
         engine_.runUntil([&] {
             shown = shown || badge->activeSelf();
-            return flow::GameEvent::GameStatus() == flow::GameState::Playing && !mainscript::Instance->newBall;
+            return flow::GameEvent::GameStatus() == flow::GameState::Playing && !mainscript::Instance()->newBall;
         }, 10);
         EXPECT_EQ(removals_.size(), static_cast<std::size_t>(c.reds + 1));
         EXPECT_EQ(shown, c.shown);
-        Ball::OnDestroy.removeListener(listener_);
+        Ball::OnDestroy().removeListener(listener_);
         removals_.clear();
     }
 }
@@ -166,14 +166,14 @@ TEST_F(ShotTest, RedLandingByOneRedRemovesNothingAndResetsTheCombo) {
     ASSERT_NE(red, nullptr);
     Ball* fired = catapultBall();
     fired->getComponent<ColorManager>()->SetColor(ItemColor::RED);
-    mainscript::Instance->setComboCount(3);
+    mainscript::Instance()->setComboCount(3);
     const int before = mainscript::Score();
     recordRemovals();
     shoot(red->gameObject().position().xy() - Vec2{0, 0.6f});
     settle();
     EXPECT_TRUE(removals_.empty());
     EXPECT_EQ(mainscript::Score(), before);
-    EXPECT_EQ(mainscript::Instance->ComboCount(), 0);
+    EXPECT_EQ(mainscript::Instance()->ComboCount(), 0);
     ASSERT_TRUE(engine::Handle<Ball>(fired));
     EXPECT_EQ(fired->gameObject().layer(), Ball::kBallLayer);
     EXPECT_NE(fired->square.get(), nullptr);
@@ -195,12 +195,12 @@ TEST_F(ShotTest, GroupHeldOnlyThroughARemovedBallFalls) {
     ASSERT_TRUE(pet);
 
     // While the support is there, settling lets nothing fall.
-    mainscript::Instance->SeekAndDestroyAloneBall();
+    mainscript::Instance()->SeekAndDestroyAloneBall();
     engine_.runFrames(60);
     for (auto& h : hanging) EXPECT_FALSE(h->falling);
 
     support->destroy(true);
-    mainscript::Instance->SeekAndDestroyAloneBall();
+    mainscript::Instance()->SeekAndDestroyAloneBall();
     engine_.runFrames(60);
     for (auto& h : hanging) {
         ASSERT_TRUE(h);
@@ -247,7 +247,7 @@ TEST_F(ShotTest, FlightSpeedIsKeptBetween15And20AndNeverCreepsUpSlowly) {
     };
     for (const Case c : {Case{{0, 12}, {0, 15}}, Case{{0, 30}, {0, 20}}, Case{{-16, 0}, {-16, 0}},
                          Case{{14.9f, 1.0f}, {14.9f * 15 / Vec2{14.9f, 1.0f}.length(), 1.7f}}}) {
-        Ball* b = mainscript::Instance->createFirstBall({0, -2, 0});
+        Ball* b = mainscript::Instance()->createFirstBall({0, -2, 0});
         ASSERT_NE(b, nullptr);
         b->StartBall({0, 3, 0}, nullptr, false, false);
         auto* body = b->getComponent<engine::Rigidbody>();
@@ -258,8 +258,8 @@ TEST_F(ShotTest, FlightSpeedIsKeptBetween15And20AndNeverCreepsUpSlowly) {
         EXPECT_NEAR(body->velocity().x, c.expected.x, 1e-3) << c.v.x << "," << c.v.y;
         EXPECT_NEAR(body->velocity().y, c.expected.y, 1e-3) << c.v.x << "," << c.v.y;
         engine_.world().destroy(&b->gameObject());
-        mainscript::Instance->newBall2 = nullptr;
-        mainscript::Instance->newBall = nullptr;
+        mainscript::Instance()->newBall2 = nullptr;
+        mainscript::Instance()->newBall = nullptr;
         engine_.runFrames(2);
     }
 }
@@ -272,7 +272,7 @@ TEST_F(ShotTest, BallBouncesOnlyOffTheWallItMovesTowards) {
         bool bounces;
     };
     for (const Case c : {Case{true, -1, true}, Case{true, 1, false}, Case{false, 1, true}, Case{false, -1, false}}) {
-        Ball* b = mainscript::Instance->createFirstBall({0, -2, 0});
+        Ball* b = mainscript::Instance()->createFirstBall({0, -2, 0});
         ASSERT_NE(b, nullptr);
         b->StartBall({0, 3, 0}, nullptr, false, false);
         b->gameObject().setPosition({c.left ? b->leftBorder - 0.01f : b->rightBorder + 0.01f, 0, 0});
@@ -282,8 +282,8 @@ TEST_F(ShotTest, BallBouncesOnlyOffTheWallItMovesTowards) {
         EXPECT_EQ(b->target.x, c.bounces ? -c.targetX : c.targetX);
         EXPECT_EQ(b->getComponent<engine::Rigidbody>()->velocity().x, (c.bounces ? -c.targetX : c.targetX) * 15);
         engine_.world().destroy(&b->gameObject());
-        mainscript::Instance->newBall2 = nullptr;
-        mainscript::Instance->newBall = nullptr;
+        mainscript::Instance()->newBall2 = nullptr;
+        mainscript::Instance()->newBall = nullptr;
         engine_.runFrames(2);
     }
 }

@@ -19,7 +19,7 @@ TEST(CharAnimTest, LaunchesAndStatesDriveTheCharacter) {
     auto* anim = character->addComponent<engine::Animator>();
     character->addComponent<CharAnim>();
 
-    field::Ball::OnThrew.invoke();
+    field::Ball::OnThrew().invoke();
     EXPECT_TRUE(anim->isTriggerSet("Throw"));
 
     GameEvent::setGameStatus(GameState::Playing);

@@ -173,10 +173,10 @@ TEST_F(MenuPanelsTest, ColourSymbolsAndFullscreenSwitchesAreKeptInThePreferences
     EXPECT_TRUE(SettingsPanel::symbolsShown());
     EXPECT_FALSE(SettingsPanel::fullscreenOn());
     settings->ToggleSymbols();
-    EXPECT_FALSE(field::Ball::showSymbols);
+    EXPECT_FALSE(field::Ball::showSymbols());
     EXPECT_EQ(eng_.prefs().getInt(SettingsPanel::kSymbolsKey, -1), 0);
     settings->ToggleSymbols();
-    EXPECT_TRUE(field::Ball::showSymbols);
+    EXPECT_TRUE(field::Ball::showSymbols());
     settings->ToggleFullscreen();
     settings->ToggleFullscreen();
     EXPECT_EQ(applied, (std::vector<bool>{true, false}));

@@ -124,7 +124,7 @@ TEST_F(MenuScreensTest, GamePanels) {
     shoot(m.PreFailedBanner.get(), "continue");
     shoot(m.MenuFailed.get(), "failed");
     field::mainscript::setScore(1234);
-    if (field::mainscript::Instance) field::mainscript::Instance->stars = 2;
+    if (field::mainscript::Instance()) field::mainscript::Instance()->stars = 2;
     shoot(m.MenuWin.get(), "win", 1.3f);
     field::mainscript::setScore(0);
     m.PreWinBanner->getComponent<PreWinBanner>()->showSeconds = 10;

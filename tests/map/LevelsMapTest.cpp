@@ -160,5 +160,24 @@ TEST(MapLevelNumberTest, ReadsTheNumberFromTheButtonName) {
     EXPECT_EQ(levelNumberFromName("LevelX"), 0);
 }
 
+TEST(LevelsMapTest, ANewRunStartsWithoutTheLastRunsListenersAndMap) {
+    int told = 0;
+    std::size_t ownListeners = 0;  // the map's own (it hands the choice down to the profile)
+    {
+        engine::Engine first;
+        ownListeners = LevelsMap::LevelSelected().listenerCount();
+        LevelsMap::LevelSelected().addListener([&](LevelsMap*, LevelReachedEventArgs) { ++told; });
+        LevelsMap::LevelReached().addListener([&](LevelsMap*, LevelReachedEventArgs) { ++told; });
+        LevelsMap::LevelSelected().invoke(nullptr, {1});
+        ASSERT_EQ(told, 1);
+    }
+    engine::Engine second;
+    EXPECT_EQ(LevelsMap::_instance(), nullptr);
+    EXPECT_EQ(LevelsMap::LevelSelected().listenerCount(), ownListeners);
+    EXPECT_EQ(LevelsMap::LevelReached().listenerCount(), 0u);
+    LevelsMap::LevelSelected().invoke(nullptr, {1});
+    EXPECT_EQ(told, 1);
+}
+
 }  // namespace
 }  // namespace map

@@ -152,8 +152,7 @@ TEST(InitScriptTest, PauseKeepsAZeroTimerOutOfTheStoreButDisablingStoresIt) {
 TEST(InitScriptTest, LevelChoiceStoresTheLevelAndOpensThePlayMenuState) {
     engine::Engine eng(config());
     eng.world().createObject("GameEvent")->addComponent<flow::GameEvent>();
-    eng.world().createObject("Profile")->addComponent<InitScript>();
-    map::LevelsMap::LevelSelected().invoke(nullptr, {3});
+    eng.world().createObject("Profile")->addComponent<InitScript>()->OnLevelClicked(3);
     EXPECT_EQ(eng.prefs().getInt("OpenLevel"), 3);
     EXPECT_EQ(flow::GameEvent::GameStatus(), flow::GameState::PlayMenu);
 }
@@ -165,7 +164,7 @@ TEST(InitScriptTest, LevelChoiceIsIgnoredWhileAMenuShowsOrThePointerIsOverTheInt
         auto* profile = eng.world().createObject("Profile")->addComponent<InitScript>();
         if (std::string(blocker) == "interface") eng.input().setOverInterfaceTest([](engine::Vec2) { return true; });
         else eng.world().createObject(blocker);
-        profile->OnLevelClicked(nullptr, {4});
+        profile->OnLevelClicked(4);
         EXPECT_FALSE(eng.prefs().hasKey("OpenLevel")) << blocker;
         EXPECT_NE(flow::GameEvent::GameStatus(), flow::GameState::PlayMenu) << blocker;
     }

@@ -95,7 +95,6 @@ protected:
         server_ = std::make_unique<devserver::DevServer>(o);
         devserver::addStandardHandlers(*server_, o);
         ASSERT_GT(server_->start(), 0);
-        DeviceInfoUtil::clearCache();
     }
     void TearDown() override {
         server_.reset();
@@ -172,7 +171,7 @@ TEST_F(StatisticsRunTest, DeviceIdIsMadeOnceAndKeptPrivate) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(id.size(), 32u);
-    DeviceInfoUtil::clearCache();
+    // Without an engine nothing is cached: the same identifier comes back from the file.
     EXPECT_EQ(DeviceInfoUtil::GetDeviceId(dir_ / "data"), id);
     EXPECT_NE(DeviceInfoUtil::GetDeviceId(dir_ / "other"), id);
     // The identifier never reaches the log, neither the game's nor the server's.

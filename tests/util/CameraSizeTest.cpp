@@ -85,8 +85,6 @@ class CameraSceneTest : public ::testing::Test {
 protected:
     static constexpr float kSceneSize = 6.5f;
 
-    void TearDown() override { CameraSize::overrideScreenSize(std::nullopt); }
-
     CameraSize* open(const std::string& scene, Vec2 screen) {
         CameraSize::overrideScreenSize(screen);
         engine_.world().registerScene(scene, [this](engine::World& w) {

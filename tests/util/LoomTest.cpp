@@ -86,6 +86,27 @@ TEST(LoomTest, DisabledQueueDropsActionsAndMakesNoNewInstance) {
     EXPECT_EQ(eng.world().objectCount(), 1u);
 }
 
+TEST(LoomTest, AHandleDropsWhatItPostsOnceItsRunHasEnded) {
+    Loom::Handle kept;
+    int ran = 0;
+    {
+        engine::Engine first;
+        kept = Loom::MainThread();
+        kept.QueueOnMainThread([&] { ++ran; });
+        first.frame();
+        ASSERT_EQ(ran, 1);
+    }
+    // Posted from another thread after the run's end: nowhere to run, nothing freed is touched.
+    std::thread late([&] { kept.QueueOnMainThread([&] { ran += 10; }); });
+    late.join();
+    engine::Engine second;
+    Loom* fresh = Loom::Current();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->waitingCount(), 0u);
+    second.runFrames(2);
+    EXPECT_EQ(ran, 1);
+}
+
 TEST(LoomTest, ThrowingActionIsLoggedAndLosesTheRestOfItsBatch) {
     engine::Engine eng;
     testsupport::LogCapture log;
@@ -101,7 +122,7 @@ TEST(LoomTest, ThrowingActionIsLoggedAndLosesTheRestOfItsBatch) {
 
 TEST(LoomTest, ProducersOnManyThreadsLoseNothingAndKeepTheirOrder) {
     engine::Engine eng;
-    Loom::Initialize();
+    const Loom::Handle mainThread = Loom::MainThread();
     constexpr int kThreads = 8, kEach = 2000;
     std::vector<std::vector<int>> seen(kThreads);
     std::atomic<int> delayedRan{0};
@@ -111,8 +132,8 @@ TEST(LoomTest, ProducersOnManyThreadsLoseNothingAndKeepTheirOrder) {
         producers.emplace_back([&, t] {
             while (!go) std::this_thread::yield();
             for (int i = 0; i < kEach; ++i) {
-                Loom::QueueOnMainThread([&seen, t, i] { seen[t].push_back(i); });
-                if (i % 100 == 0) Loom::QueueOnMainThread([&] { ++delayedRan; }, 0.05f);
+                mainThread.QueueOnMainThread([&seen, t, i] { seen[t].push_back(i); });
+                if (i % 100 == 0) mainThread.QueueOnMainThread([&] { ++delayedRan; }, 0.05f);
             }
         });
     go = true;
@@ -147,11 +168,11 @@ TEST(LoomTest, RunAsyncRunsEveryActionAtMostEightAtOnce) {
             if (i % 5 == 0) throw std::runtime_error("swallowed");
         });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((done < 24 || Loom::numThreads > 0) && std::chrono::steady_clock::now() < deadline)
+    while ((done < 24 || Loom::numThreads() > 0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(done.load(), 24);
-    EXPECT_EQ(Loom::numThreads.load(), 0);
-    EXPECT_LE(peak.load(), Loom::maxThreads);
+    EXPECT_EQ(Loom::numThreads(), 0);
+    EXPECT_LE(peak.load(), Loom::maxThreads());
     EXPECT_GE(peak.load(), 2);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/Physics.h"
 #include "engine/Pressable.h"
 #include "engine/World.h"
+#include "field/AimGeometry.h"
 #include "field/Ball.h"
 #include "field/DrawLine.h"
 #include "field/ItemKind.h"
@@ -190,51 +191,67 @@ int ballsOnField(engine::World& world) {
     return n;
 }
 
+
+constexpr engine::LayerMask kLineMask = engine::layerBit(Ball::kBallLayer) | engine::layerBit(field::DrawLine::kBorderLayer);
+
 }  // namespace
+
+std::optional<field::aim::AimScene> AutoPlayer::aimScene(engine::World& world, const engine::GameObject& shot) {
+    field::aim::AimScene scene;
+    scene.roundField = field::LevelData::GetTarget() == field::TargetType::Round;
+    for (engine::Collider* c : world.findObjectsOfType<engine::Collider>()) {
+        const engine::GameObject& o = c->gameObject();
+        if (!c->enabled() || (kLineMask & engine::layerBit(o.layer())) == 0) continue;
+        field::aim::AimBox shape;
+        const engine::Vec3 scale = o.lossyScale();
+        if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
+            shape.halfWidth = std::max(box->size().x * 0.5f * std::fabs(scale.x), 1e-4f);
+            shape.halfHeight = std::max(box->size().y * 0.5f * std::fabs(scale.y), 1e-4f);
+        } else if (auto* circle = dynamic_cast<engine::CircleCollider*>(c)) {
+            shape.circle = true;
+            shape.halfWidth = shape.halfHeight = circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        } else {
+            return std::nullopt;
+        }
+        shape.kind = field::aim::Obstacle::Wall;
+        if (o.layer() == Ball::kBallLayer) shape.kind = &o == &shot ? field::aim::Obstacle::PassedBy : field::aim::Obstacle::Ball;
+        else if (o.name() == "GameOverBorder" || o.name() == "borderForRoundedLevels") shape.kind = field::aim::Obstacle::PassedBy;
+        else if (o.name() == "TopBorder") shape.kind = field::aim::Obstacle::TopEdge;
+        const Vec2 at = o.position().xy();
+        shape.centre = {at.x, at.y};
+        shape.turnRadians = o.rotation() * engine::kDegToRad;
+        shape.offset = {c->offset().x * scale.x, c->offset().y * scale.y};
+        shape.id = static_cast<int>(scene.boxes.size());
+        scene.boxes.push_back(shape);
+    }
+    return scene;
+}
 
 std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Goal goal) {
     engine::World& world = engine_.world();
-    field::mainscript* ms = field::mainscript::Instance;
+    field::mainscript* ms = field::mainscript::Instance();
     Square* catapult = squareOf(world, "boxCatapult");
     Square* source = catapultBall ? catapult : squareOf(world, "boxSecond");
     Ball* shot = source ? source->Busy() : nullptr;
     if (!ms || !catapult || !shot) return std::nullopt;
     const Vec2 from = catapult->gameObject().position().xy();
-    engine::Physics& physics = engine_.physics();
-    const engine::LayerMask mask = engine::layerBit(Ball::kBallLayer) | engine::layerBit(field::DrawLine::kBorderLayer);
+    const std::optional<field::aim::AimScene> scene = aimScene(world, shot->gameObject());
     const Field field(world);
     const engine::GameObject* hub = world.findWithTag("centerball");
     std::optional<Landing> best;
     for (int step = 0; step <= 64; ++step) {
         const float degrees = 24.0f + 2.0f * static_cast<float>(step);
         const float a = degrees * 3.14159265f / 180.0f;
-        Vec2 dir{std::cos(a), std::sin(a)};
+        const Vec2 dir{std::cos(a), std::sin(a)};
         const Vec2 aim = from + dir * 4.0f;
         if (aim.y <= ms->lowerLineAngle + 0.05f || aim.y >= 5.9f) continue;
         // Follow the line: off at most one side wall, to the first ball or the top edge.
-        Vec2 start = from;
         std::optional<Vec2> probe;
-        for (int leg = 0; leg < 2 && !probe; ++leg) {
-            bool turned = false;
-            for (const engine::RaycastHit& hit : physics.linecastAll(start + dir * 0.05f, start + dir * 40.0f, mask)) {
-                const engine::GameObject& o = hit.collider->gameObject();
-                if (o.layer() == Ball::kBallLayer) {
-                    if (&o == &shot->gameObject()) continue;
-                    probe = hit.point - dir * (0.45f * 1.0f);
-                    break;
-                }
-                if (o.name() == "GameOverBorder" || o.name() == "borderForRoundedLevels") continue;
-                if (o.name() == "TopBorder") {
-                    // A round field has no top edge to stop at: the ball flies on, a wasted shot.
-                    if (field::LevelData::GetTarget() != field::TargetType::Round) probe = hit.point - Vec2{0, 0.3f};
-                    break;
-                }
-                start = hit.point;
-                dir = {-dir.x, dir.y};
-                turned = true;
-                break;
-            }
-            if (!turned) break;
+        if (scene) {
+            if (const std::optional<field::aim::AimEnd> end = field::aim::traceAim(*scene, {from.x, from.y}, {dir.x, dir.y}))
+                probe = Vec2{end->probe.x, end->probe.y};
+        } else {
+            probe = followLineWithPhysics(from, dir, shot->gameObject());
         }
         // A line that meets nothing is a wasted shot: the best there is when playing to lose.
         if (!probe && goal == Goal::Win) continue;
@@ -255,6 +272,35 @@ std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Go
     return best;
 }
 
+std::optional<Vec2> AutoPlayer::followLineWithPhysics(Vec2 from, Vec2 dir, const engine::GameObject& shot) {
+    engine::Physics& physics = engine_.physics();
+    Vec2 start = from;
+    std::optional<Vec2> probe;
+    for (int leg = 0; leg < 2 && !probe; ++leg) {
+        bool turned = false;
+        for (const engine::RaycastHit& hit : physics.linecastAll(start + dir * 0.05f, start + dir * 40.0f, kLineMask)) {
+            const engine::GameObject& o = hit.collider->gameObject();
+            if (o.layer() == Ball::kBallLayer) {
+                if (&o == &shot) continue;
+                probe = hit.point - dir * (0.45f * 1.0f);
+                break;
+            }
+            if (o.name() == "GameOverBorder" || o.name() == "borderForRoundedLevels") continue;
+            if (o.name() == "TopBorder") {
+                // A round field has no top edge to stop at: the ball flies on, a wasted shot.
+                if (field::LevelData::GetTarget() != field::TargetType::Round) probe = hit.point - Vec2{0, 0.3f};
+                break;
+            }
+            start = hit.point;
+            dir = {-dir.x, dir.y};
+            turned = true;
+            break;
+        }
+        if (!turned) break;
+    }
+    return probe;
+}
+
 bool AutoPlayer::waitUntilReady() {
     // Mirrors the script's `until Playing 60` and `wait`.
     const float giveUp = engine_.unscaledTime() + kReadyTimeout;
@@ -262,7 +308,7 @@ bool AutoPlayer::waitUntilReady() {
         if (isWon(state()) || isLost(state())) return false;
         step();
         if (engine_.unscaledTime() > giveUp) {
-            field::mainscript* ms = field::mainscript::Instance;
+            field::mainscript* ms = field::mainscript::Instance();
             stuck_ = std::string(flow::gameStateName(state())) + " for " + std::to_string(static_cast<int>(kReadyTimeout)) +
                      " s; ball in flight: " + (ms && ms->anyBallInFlight() ? "yes" : "no") + "; balls marked for removal: " +
                      std::to_string(engine_.world().findObjectsOfType<field::WaitForDestroyComponent>().size());
@@ -356,7 +402,7 @@ PlayResult AutoPlayer::play(Goal goal, int maxShots) {
     result.won = isWon(end);
     result.lost = isLost(end);
     result.score = field::mainscript::Score();
-    result.stars = field::mainscript::Instance ? field::mainscript::Instance->stars : 0;
+    result.stars = field::mainscript::Instance() ? field::mainscript::Instance()->stars : 0;
     return result;
 }
 

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "field/AimGeometry.h"
 
 namespace engine {
 class Engine;
+class GameObject;
+class World;
 }
 
 namespace autoplay {
@@ -64,6 +67,13 @@ public:
     void wait(float seconds, std::string& out);
     bool until(const char* state, float limit, std::string& out);
 
+    // What the aim line of `shot` meets on the live field, as plain geometry (AimGeometry.h): the
+    // boxes on the ball and border layers. Nothing when a collider there is not a plain box; the
+    // player then follows the line with the physics query (followLineWithPhysics), as it did
+    // before the geometry was its own.
+    static std::optional<field::aim::AimScene> aimScene(engine::World& world, const engine::GameObject& shot);
+    std::optional<engine::Vec2> followLineWithPhysics(engine::Vec2 from, engine::Vec2 dir, const engine::GameObject& shot);
+
     // Seconds waited after every shot has settled, before the next decision.
     static constexpr float kSettleWait = 0.8f;
     // Game seconds a shot may take to settle before the player reports the game as stuck.
@@ -75,6 +85,7 @@ private:
         float value = -1;
     };
     std::optional<Landing> bestLanding(bool catapultBall, Goal goal);
+
     static engine::Vec2 asScripted(engine::Vec2 aim);
     bool waitUntilReady();
     bool pressIfShowing(const char* button, float thenWait);

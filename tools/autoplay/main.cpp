@@ -7,6 +7,9 @@
 //   glimmer-autoplay --simulate LEVEL win|lose [--seed S]
 //                                              the level played on the field rules alone (no
 //                                              engine, no script): a summary line on stderr
+//   glimmer-autoplay --simulate 1-100 win --seeds 0-99 --runs-out FILE
+//                                              every level over every seed, simulated: one
+//                                              record a run (the soak's JSON lines) to FILE
 // `--record FILE` (after the other arguments) also writes a level's outcome to FILE as one JSON
 // object, for tools/soak: level, seed, goal, the end state and why the player stopped, shots,
 // moves, the balls left on the field, stars and score. A simulated level's record says
@@ -17,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "SimulatedPlayer.h"
 #include "app/Game.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "flow/GameEvent.h"
 
 namespace {
@@ -94,40 +99,95 @@ std::string takeOption(std::vector<std::string>& args, const char* name) {
 
 std::string takeRecordOption(std::vector<std::string>& args) { return takeOption(args, "--record"); }
 
-// `--simulate LEVEL win|lose [--seed S]`: the level on the field rules.
-int simulate(const std::vector<std::string>& args, const std::string& seedText, const std::string& recordFile) {
-    if (args.size() < 3 || (args.size() > 3 && args[3] != "win" && args[3] != "lose")) {
-        std::cerr << "usage: glimmer-autoplay --simulate LEVEL win|lose [--seed S] [--record FILE]\n";
+// "3", "1-20", "1-5,9": the numbers named.
+std::optional<std::vector<std::uint64_t>> parseList(const std::string& text) {
+    std::vector<std::uint64_t> out;
+    std::stringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        std::uint64_t a = 0, b = 0;
+        char dash = 0;
+        std::stringstream in(part);
+        if (!(in >> a)) return std::nullopt;
+        b = a;
+        if (in >> dash && (dash != '-' || !(in >> b))) return std::nullopt;
+        if (b < a) return std::nullopt;
+        for (std::uint64_t n = a; n <= b; ++n) out.push_back(n);
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+// `--simulate LEVELS win|lose [--seed S | --seeds A-B] [--record FILE | --runs-out FILE]`: the
+// levels played on the field rules, every level over every seed. One level and seed prints its
+// summary line (and `--record` writes its record); `--runs-out` writes one record a run as JSON
+// lines in the soak's format, for the difficulty report.
+int simulate(const std::vector<std::string>& args, const std::string& seedText, const std::string& recordFile,
+             const std::string& runsFile) {
+    const std::optional<std::vector<std::uint64_t>> levels = args.size() > 2 ? parseList(args[2]) : std::nullopt;
+    const std::optional<std::vector<std::uint64_t>> seeds = parseList(seedText.empty() ? "0" : seedText);
+    if (!levels || !seeds || (args.size() > 3 && args[3] != "win" && args[3] != "lose")) {
+        std::cerr << "usage: glimmer-autoplay --simulate LEVELS win|lose [--seed S | --seeds A-B] [--record FILE]"
+                     " [--runs-out FILE]\n";
         return 2;
     }
-    const int level = std::stoi(args[2]);
     const bool lose = args.size() > 3 && args[3] == "lose";
-    const std::uint64_t seed = seedText.empty() ? 0 : std::stoull(seedText);
-    std::string error;
-    std::optional<field::LevelSimulation> sim = autoplay::simulateLevel(GLIMMER_SOURCE_ASSETS, level, seed, error);
-    if (!sim) {
-        std::cerr << "level " << level << ": " << error << "\n";
+    const std::filesystem::path assets = engine::Resources::locateAssets(args[0].c_str());
+    const bool one = levels->size() == 1 && seeds->size() == 1;
+    std::ofstream runs;
+    if (!runsFile.empty()) runs.open(runsFile, std::ios::trunc);
+    int status = 0;
+    for (std::uint64_t levelNumber : *levels)
+        for (std::uint64_t seed : *seeds) {
+            const int level = static_cast<int>(levelNumber);
+            std::string error;
+            std::optional<field::LevelSimulation> sim = autoplay::simulateLevel(assets, level, seed, error);
+            if (!sim) {
+                std::cerr << "level " << level << ": " << error << "\n";
+                return 2;
+            }
+            const autoplay::SimulatedPlay r =
+                autoplay::SimulatedPlayer(*sim).play(lose ? autoplay::SimGoal::Lose : autoplay::SimGoal::Win);
+            const std::string state = r.won ? "Won" : r.lost ? "Lost" : "Stopped";
+            if (!(lose ? r.lost : r.won)) status = 1;
+            if (one)
+                std::cerr << "level " << level << " (simulated): " << state << " after " << r.shots << " shots, score "
+                          << r.score << ", stars " << r.stars << (r.stopReason.empty() ? "" : " (" + r.stopReason + ")") << "\n";
+            if (one && !recordFile.empty()) {
+                const nlohmann::ordered_json record = {{"level", level},          {"seed", seed},
+                                                       {"goal", lose ? "lose" : "win"}, {"state", state},
+                                                       {"reason", r.stopReason},  {"shots", r.shots},
+                                                       {"moves_limit", r.movesLimit}, {"moves_left", r.movesLeft},
+                                                       {"balls_left", r.ballsLeft}, {"stars", r.stars},
+                                                       {"score", r.score},        {"simulated", true}};
+                std::ofstream out(recordFile, std::ios::trunc);
+                out << record.dump() << '\n';
+                if (!out) {
+                    std::cerr << "cannot write " << recordFile << "\n";
+                    return 2;
+                }
+            }
+            if (runs.is_open()) {
+                const bool reached = lose ? r.lost : r.won;
+                const nlohmann::ordered_json record = {{"level", level},
+                                                       {"seed", seed},
+                                                       {"outcome", r.won ? "won" : r.lost ? "lost" : "unwinnable"},
+                                                       {"moves_used", r.movesLimit - r.movesLeft},
+                                                       {"moves_limit", r.movesLimit},
+                                                       {"stars", r.stars},
+                                                       {"score", r.score},
+                                                       {"shots", r.shots},
+                                                       {"state", state},
+                                                       {"detail", reached ? "" : r.stopReason},
+                                                       {"simulated", true}};
+                runs << record.dump() << '\n';
+            }
+        }
+    if (runs.is_open() && !runs) {
+        std::cerr << "cannot write " << runsFile << "\n";
         return 2;
     }
-    const autoplay::SimulatedPlay r = autoplay::SimulatedPlayer(*sim).play(lose ? autoplay::SimGoal::Lose : autoplay::SimGoal::Win);
-    const std::string state = r.won ? "Won" : r.lost ? "Lost" : "Stopped";
-    std::cerr << "level " << level << " (simulated): " << state << " after " << r.shots << " shots, score " << r.score
-              << ", stars " << r.stars << (r.stopReason.empty() ? "" : " (" + r.stopReason + ")") << "\n";
-    if (!recordFile.empty()) {
-        const nlohmann::ordered_json record = {{"level", level},          {"seed", seed},
-                                               {"goal", lose ? "lose" : "win"}, {"state", state},
-                                               {"reason", r.stopReason},  {"shots", r.shots},
-                                               {"moves_limit", r.movesLimit}, {"moves_left", r.movesLeft},
-                                               {"balls_left", r.ballsLeft}, {"stars", r.stars},
-                                               {"score", r.score},        {"simulated", true}};
-        std::ofstream out(recordFile, std::ios::trunc);
-        out << record.dump() << '\n';
-        if (!out) {
-            std::cerr << "cannot write " << recordFile << "\n";
-            return 2;
-        }
-    }
-    return (lose ? r.lost : r.won) ? 0 : 1;
+    return one ? status : 0;
 }
 
 }  // namespace
@@ -136,8 +196,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     const std::string recordFile = takeRecordOption(args);
     if (args.size() > 1 && args[1] == "--simulate") {
-        const std::string seed = takeOption(args, "--seed");
-        return simulate(args, seed, recordFile);
+        std::string seeds = takeOption(args, "--seed");
+        if (const std::string range = takeOption(args, "--seeds"); !range.empty()) seeds = range;
+        const std::string runsFile = takeOption(args, "--runs-out");
+        return simulate(args, seeds, recordFile, runsFile);
     }
     argc = static_cast<int>(args.size());
     if (argc < 2) {

@@ -94,10 +94,14 @@ def fmt(v, pattern="%.0f"):
     return "–" if v is None else pattern % v
 
 
-def write_table(rows, path, seeds):
-    out = ["# Difficulty report", "",
-           "The automated player (`glimmer-autoplay LEVEL win SEED`) on every level of the map, seeds 0-%d. "
-           "Renew with `scripts/difficulty-report.sh`; the plot is [difficulty.svg](difficulty.svg)." % (seeds - 1),
+def write_table(rows, path, seeds, simulated=False):
+    player = ("The automated player on the field rules alone (`glimmer-autoplay --simulate LEVEL win --seed SEED`: "
+              "the flight estimated, lamps and power-ups simplified; see src/field/LevelSimulation.h)" if simulated
+              else "The automated player (`glimmer-autoplay LEVEL win SEED`)")
+    renew = "scripts/difficulty-report.sh --simulate" if simulated else "scripts/difficulty-report.sh"
+    out = ["# Difficulty report" + (" (simulated)" if simulated else ""), "",
+           "%s on every level of the map, seeds 0-%d. "
+           "Renew with `%s`; the plot is [difficulty.svg](difficulty.svg)." % (player, seeds - 1, renew),
            "",
            "Moves and scores are those of the won runs; 3★ is the share of the wins that reach the level's "
            "three-star mark. A failed run (crash or freeze) counts as not won.", "",
@@ -168,7 +172,13 @@ def main():
     parser.add_argument("--autoplay", default=str(ROOT / "build" / "glimmer-autoplay"))
     parser.add_argument("--out", default=str(ROOT / "docs"))
     parser.add_argument("--assets", help="the asset folder whose levels are played (default: the source's)")
+    parser.add_argument("--simulate", action="store_true",
+                        help="play the levels on the field rules (glimmer-autoplay --simulate), all in one process")
     args = parser.parse_args()
+    if args.simulate and args.set_stars:
+        parser.error("--set-stars takes the star marks from real runs only")
+    if args.simulate and args.assets:
+        parser.error("--simulate plays the source's levels")
     global ASSETS, LEVELS
     if args.assets:
         ASSETS = Path(args.assets).resolve()
@@ -177,6 +187,9 @@ def main():
     if args.runs:
         records = [r for r in runs.read_runs(args.runs) if r.level in levels]
         seeds = len({r.seed for r in records})
+    elif args.simulate:
+        records = [r for r in runs.simulate_all(args.autoplay, levels, args.seeds) if r.level in levels]
+        seeds = args.seeds
     else:
         work = [(level, seed) for level in levels for seed in range(args.seeds)]
         records = runs.play_all(args.autoplay, work, args.jobs, assets=ASSETS,
@@ -192,7 +205,7 @@ def main():
     rows = [summarise(level, [r for r in records if r.level == level]) for level in levels]
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
-    write_table(rows, out / "difficulty.md", seeds)
+    write_table(rows, out / "difficulty.md", seeds, simulated=args.simulate)
     write_plot(rows, out / "difficulty.svg")
     print((out / "difficulty.md").read_text())
 

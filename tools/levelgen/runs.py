@@ -7,6 +7,7 @@ import json
 import os
 import re
 import subprocess
+import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, asdict
@@ -64,6 +65,17 @@ def play_all(autoplay, jobs, workers=MAX_JOBS, assets=None, progress=None):
             if progress and done % 50 == 0:
                 progress("%d/%d runs, %.0f s" % (done, len(jobs), time.time() - started))
     return results
+
+
+def simulate_all(autoplay, levels, seeds, timeout=3600):
+    """Every level of `levels` over seeds 0..seeds-1 played on the field rules by one
+    `glimmer-autoplay --simulate` process; its records, as read_runs reads them."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "runs.jsonl")
+        spec = ",".join(str(level) for level in sorted(levels))
+        subprocess.run([str(autoplay), "--simulate", spec, "win", "--seeds", "0-%d" % (seeds - 1), "--runs-out", out],
+                       check=True, timeout=timeout, stdout=subprocess.DEVNULL)
+        return read_runs(out)
 
 
 def write_runs(path, runs):

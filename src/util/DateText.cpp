@@ -1,13 +1,24 @@
-#include "player/DateText.h"
+#include "util/DateText.h"
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
-namespace player {
+#include "engine/Engine.h"
+
+namespace util {
 
 namespace {
 
-double s_offset = 0;
+// The shift of the clock a test asked for, kept in the running engine's registry.
+struct ClockOffset {
+    double seconds = 0;
+};
+
+double clockOffset() {
+    const ClockOffset* offset = engine::registered<ClockOffset>();
+    return offset ? offset->seconds : 0;
+}
 
 // Years a time point of the system clock holds without overflow (its nanoseconds reach 2262).
 constexpr int kFirstYear = 1970;
@@ -56,10 +67,13 @@ std::optional<Clock::time_point> parseDateText(std::string_view text) {
 }
 
 Clock::time_point DateClock::now() {
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s_offset));
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clockOffset()));
 }
 
-void DateClock::setOffsetSeconds(double seconds) { s_offset = seconds; }
-double DateClock::offsetSeconds() { return s_offset; }
+void DateClock::setOffsetSeconds(double seconds) {
+    engine::engine().registry().ownOnce<ClockOffset>([] { return std::make_unique<ClockOffset>(); }).seconds = seconds;
+}
 
-}  // namespace player
+double DateClock::offsetSeconds() { return clockOffset(); }
+
+}  // namespace util

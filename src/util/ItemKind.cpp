@@ -1,4 +1,4 @@
-#include "field/ItemKind.h"
+#include "util/ItemKind.h"
 
 #include <nlohmann/json.hpp>
 

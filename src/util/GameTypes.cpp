@@ -1,4 +1,4 @@
-#include "field/GameTypes.h"
+#include "util/GameTypes.h"
 
 #include <cstddef>
 #include <utility>
