@@ -52,6 +52,7 @@ protected:
     virtual void onEnable() {}
     virtual void start() {}
     // A class that does not override one of these is told once; the world then skips it there.
+    // An override may call the base hook to leave that pass for good (nothing more to do there).
     virtual void update() { absentHooks_ |= kNoUpdate; }
     virtual void fixedUpdate() { absentHooks_ |= kNoFixedUpdate; }
     virtual void lateUpdate() { absentHooks_ |= kNoLateUpdate; }

@@ -372,6 +372,9 @@ struct Graphics::Impl {
             std::rotate(recent.begin(), steady ? seen : recent.end() - 1, steady ? seen + 1 : recent.end());
             recent.front() = exact;
         }
+        // The very first texture of a large picture (a background) is made at its exact size:
+        // rasterising a bucket size first would cost a second large raster a frame later.
+        if (!steady && hint == SizeHint::Steady && a.sizes.empty() && isLarge(exact)) steady = true;
         std::pair<int, int> key{sizeBucket(std::abs(pixelW)), sizeBucket(std::abs(pixelH))};
         if (steady) {
             key = exact;
@@ -397,6 +400,7 @@ struct Graphics::Impl {
         }
         a.sizes[key] = tex;
         remember(tex, name, key);
+        if (steady) dropLargeBuckets(a);
         return tex;
     }
 
@@ -525,6 +529,28 @@ struct Graphics::Impl {
             destroyTexture(t);
         }
         return artBytes < before;
+    }
+
+    // A picture asked for at one size twice in a row has its exact texture now: the bucket-sized
+    // one of its first request is not drawn again. A large one (a background: hundreds of kilobytes and more) goes at
+    // once rather than after the idle frames, which a resting window may take long to count.
+    static constexpr std::size_t kLargeBytes = 256u << 10;
+    static bool isLarge(std::pair<int, int> size) {
+        return static_cast<std::size_t>(size.first) * static_cast<std::size_t>(size.second) * 4 >= kLargeBytes;
+    }
+    void dropLargeBuckets(Art& a) {
+        for (auto it = a.sizes.begin(); it != a.sizes.end();) {
+            const bool exact = std::find(a.exactSizes.begin(), a.exactSizes.end(), it->first) != a.exactSizes.end();
+            const auto u = usage.find(it->second);
+            if (!exact && u != usage.end() && u->second.bytes >= kLargeBytes) {
+                SDL_Texture* t = it->second;
+                it = a.sizes.erase(it);
+                forget(t);
+                destroyTexture(t);
+            } else {
+                ++it;
+            }
+        }
     }
 
     // Keeps at most a few exact sizes of one picture (a window resize leaves old ones behind).

@@ -7,7 +7,6 @@
 
 #include <cassert>
 #include <memory>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 
@@ -23,7 +22,7 @@ public:
     // The object in T's slot, or nullptr.
     template <class T>
     T* find() const {
-        const auto it = slots_.find(std::type_index(typeid(T)));
+        const auto it = slots_.find(key<T>());
         return it == slots_.end() ? nullptr : static_cast<T*>(it->second.object);
     }
 
@@ -38,7 +37,7 @@ public:
     // Puts `object` in T's slot (not owned), replacing whatever was there.
     template <class T>
     void set(T* object) {
-        Slot& slot = slots_[std::type_index(typeid(T))];
+        Slot& slot = slots_[key<T>()];
         slot.owned.reset();
         slot.object = object;
     }
@@ -46,7 +45,7 @@ public:
     // Empties T's slot if it still holds `object` (a newer one may have replaced it).
     template <class T>
     void clear(const T* object) {
-        const auto it = slots_.find(std::type_index(typeid(T)));
+        const auto it = slots_.find(key<T>());
         if (it != slots_.end() && it->second.object == object && !it->second.owned) slots_.erase(it);
     }
 
@@ -54,7 +53,7 @@ public:
     template <class T>
     T& own(std::unique_ptr<T> object) {
         T* raw = object.get();
-        Slot& slot = slots_[std::type_index(typeid(T))];
+        Slot& slot = slots_[key<T>()];
         slot.owned = std::shared_ptr<void>(std::move(object));
         slot.object = raw;
         return *raw;
@@ -99,11 +98,20 @@ public:
     };
 
 private:
+    // A key per class: the address of a variable of its own. Cheaper to hash and compare than a
+    // type_index (which hashes and compares the class's name), and the game asks every frame.
+    template <class T>
+    static inline const char keyOf = 0;
+    template <class T>
+    static const void* key() {
+        return &keyOf<T>;
+    }
+
     struct Slot {
         void* object = nullptr;
         std::shared_ptr<void> owned;
     };
-    std::unordered_map<std::type_index, Slot> slots_;
+    std::unordered_map<const void*, Slot> slots_;
 };
 
 }  // namespace engine

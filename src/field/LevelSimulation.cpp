@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace field {
 
@@ -164,8 +165,13 @@ SimulatedShot LevelSimulation::shoot(FieldPoint pointer) {
                 for (const aim::AimBox& box : scene.boxes)
                     if (box.kind == aim::Obstacle::Ball && box.id == shot.end->ballId) stop = flightStop(box);
         }
-        const std::vector<GridCell> open = rules::openCellsAtStop(grid_, settings_.goal, touched);
-        shot.seat = rules::seatCell(grid_, toGrid(stop), open, turn_);
+        // A straight line to the top edge reserves the free cell it crosses first from the top.
+        if (shot.end->ballId < 0 && !shot.end->offWall && settings_.goal != TargetType::Round)
+            shot.seat = reservedCell({shot.end->probe.x, shot.end->probe.y + 0.3f});
+        if (!shot.seat) {
+            const std::vector<GridCell> open = rules::openCellsAtStop(grid_, settings_.goal, touched);
+            shot.seat = rules::seatCell(grid_, toGrid(stop), open, turn_);
+        }
     }
     return settle(std::move(shot));
 }
@@ -193,6 +199,44 @@ FieldPoint LevelSimulation::flightStop(const aim::AimBox& target) const {
     return target.centre;
 }
 
+std::optional<GridCell> LevelSimulation::reservedCell(FieldPoint topHit) const {
+    // The segment from where the line meets the top edge back to the launcher, against each free
+    // cell's box (slab test), in the cells' order: the first box it enters wins.
+    const float sx = layout_.launcher.x - topHit.x, sy = layout_.launcher.y - topHit.y;
+    const float len = std::sqrt(sx * sx + sy * sy);
+    if (!(len > 0)) return std::nullopt;
+    const float dir[2] = {sx * (1.0f / len), sy * (1.0f / len)};
+    const float from[2] = {topHit.x, topHit.y};
+    const float half[2] = {grid::kSpacingX * 0.5f, grid::kSpacingY * 0.5f};
+    std::optional<GridCell> chosen;
+    float best = std::numeric_limits<float>::max();
+    for (int r = 0; r < grid_.rows(); ++r)
+        for (int col = 0; col < grid::kColumns; ++col) {
+            const GridCell cell{r, col};
+            if (grid_.occupied(cell)) continue;
+            const FieldPoint c = cellInWorld(cell);
+            const float centre[2] = {c.x, c.y};
+            float t0 = 0, t1 = len;
+            bool hit = true;
+            for (int axis = 0; axis < 2 && hit; ++axis) {
+                const float lo = centre[axis] - half[axis], hi = centre[axis] + half[axis];
+                if (std::abs(dir[axis]) < 1e-6f) {
+                    if (from[axis] < lo || from[axis] > hi) hit = false;
+                    continue;
+                }
+                float ta = (lo - from[axis]) / dir[axis], tb = (hi - from[axis]) / dir[axis];
+                if (ta > tb) std::swap(ta, tb);
+                t0 = std::max(t0, ta);
+                t1 = std::min(t1, tb);
+                if (t0 > t1) hit = false;
+            }
+            if (!hit || t0 >= best) continue;
+            best = t0;
+            chosen = cell;
+        }
+    return chosen;
+}
+
 SimulatedShot LevelSimulation::shootInto(GridCell seat) {
     SimulatedShot shot;
     if (over() || !grid_.inside(seat) || grid_.occupied(seat)) return shot;
@@ -206,7 +250,11 @@ SimulatedShot LevelSimulation::settle(SimulatedShot shot) {
     movesLeft_ = std::max(movesLeft_ - 1, 0);
     if (shot.seat) {
         const FieldGrid before = grid_;
-        shot.outcome = rules::lookAhead(grid_, *shot.seat, current_, settings_.goal, false, &items_);
+        shot.outcome = current_.powerUp != Powerups::NONE ? powerUpOutcome(*shot.seat)
+                                                           : rules::lookAhead(grid_, *shot.seat, current_, settings_.goal, false, &items_);
+        std::vector<GridCell> leaving = shot.outcome.removed;
+        leaving.insert(leaving.end(), shot.outcome.falling.begin(), shot.outcome.falling.end());
+        fillLamps(leaving, before);
         // Clouds that turn take a palette colour.
         for (GridCell c : shot.outcome.recoloured)
             if (FieldBall* b = shot.outcome.after.at(c); b && !palette_.empty()) {
@@ -252,6 +300,99 @@ SimulatedShot LevelSimulation::settle(SimulatedShot shot) {
     next_ = drawLauncherBall();
     decide();
     return shot;
+}
+
+// ---- lamps and power-ups ------------------------------------------------------------------------
+
+namespace {
+constexpr float kLampStep = 0.06666667f;  // a fifteenth
+// The lamps' colours, by power-up (FIRE red, GROW green, WATER blue, TRIPLE yellow).
+constexpr std::array<ItemColor, 4> kLampColours = {ItemColor::RED, ItemColor::GREEN, ItemColor::BLUE, ItemColor::YELLOW};
+std::size_t lampIndex(Powerups p) { return static_cast<std::size_t>(static_cast<int>(p) - 1); }
+}  // namespace
+
+bool LevelSimulation::lampFull(Powerups power) const {
+    if (power == Powerups::NONE) return false;
+    const std::size_t i = lampIndex(power);
+    return settings_.powerups[i] != 0 && lamps_[i] >= 1.0f;
+}
+
+bool LevelSimulation::useLamp(Powerups power) {
+    if (over() || !lampFull(power) || current_.powerUp != Powerups::NONE) return false;
+    current_.powerUp = power;
+    lamps_[lampIndex(power)] = 0;
+    return true;
+}
+
+void LevelSimulation::fillLamps(const std::vector<GridCell>& leaving, const FieldGrid& before) {
+    for (GridCell c : leaving) {
+        const FieldBall* b = before.at(c);
+        if (!b) continue;
+        for (std::size_t i = 0; i < kLampColours.size(); ++i)
+            if (settings_.powerups[i] != 0 && b->color == kLampColours[i]) lamps_[i] = std::min(lamps_[i] + kLampStep, 1.0f);
+    }
+}
+
+rules::ShotOutcome LevelSimulation::powerUpOutcome(GridCell seat) const {
+    rules::ShotOutcome out;
+    out.after = grid_;
+    FieldBall shot = current_;
+    shot.tag = BallTag::Ball;
+    out.after.placeNew(seat, shot);
+    out.powerUpsSetOff.push_back(seat);
+    // The cells the effect reaches, the seat's own first.
+    std::vector<GridCell> reach{seat};
+    auto addRing = [&](const std::vector<GridCell>& from) {
+        std::vector<GridCell> ring;
+        for (GridCell c : from)
+            for (GridCell n : rules::neighbours(out.after, c))
+                if (std::find(reach.begin(), reach.end(), n) == reach.end()) {
+                    reach.push_back(n);
+                    ring.push_back(n);
+                }
+        return ring;
+    };
+    switch (shot.powerUp) {
+        case Powerups::FIRE: addRing(addRing({seat})); break;
+        case Powerups::TRIPLE: addRing({seat}); break;
+        case Powerups::GROW:
+            for (int r = seat.row - 1; r >= std::max(seat.row - 6, 0); --r) reach.push_back({r, seat.col});
+            break;
+        case Powerups::WATER: {
+            const int above = seat.row - 1;
+            bool any = false;
+            for (int c = 0; c < grid::kColumns && above >= 0; ++c) any = any || out.after.occupied({above, c});
+            const int row = any ? above : seat.row;
+            for (int c = 0; c < grid::kColumns; ++c)
+                if (GridCell cell{row, c}; cell != seat) reach.push_back(cell);
+            break;
+        }
+        case Powerups::NONE: break;
+    }
+    for (GridCell c : reach) {
+        const FieldBall* b = out.after.at(c);
+        if (!b || b->tag == BallTag::CentreBall) continue;
+        if (b->color == ItemColor::Unbreakable && c != seat) {
+            out.kept.push_back(c);
+            continue;
+        }
+        if (settings_.goal == TargetType::RescuePets && b->isTarget) {
+            out.rescued.push_back(c);
+            ++out.goalCount;
+            continue;
+        }
+        out.removed.push_back(c);
+        if (c != seat) out.score += b->score;
+        if (settings_.goal == TargetType::Top && b->isTarget) ++out.goalCount;
+    }
+    for (GridCell c : out.removed) out.after.clear(c);
+    for (GridCell c : out.rescued) out.after.clear(c);
+    out.falling = rules::unsupportedBalls(out.after, settings_.goal);
+    for (GridCell c : out.falling) {
+        if (out.after.at(c)->isTarget && settings_.goal != TargetType::Round) ++out.goalCount;
+        out.after.clear(c);
+    }
+    return out;
 }
 
 // ---- after the shot -----------------------------------------------------------------------------

@@ -10,10 +10,16 @@
 // What the rules do not model, and how this does it instead:
 //   - the flight: a shot whose line meets a ball flies straight at that ball's centre and stops
 //     at the first physics step that finds it over that ball (its push and speed as the live
-//     ball's); one off a wall, or at the top edge, stops where the aim line (AimGeometry) ends;
-//     either is seated by the live seat search from there;
-//   - power-up balls set off on the field fire no effect, and lamps do not fill (the launcher
-//     only ever holds plain balls);
+//     ball's); a straight line to the top edge takes the free cell it crosses first from the top
+//     (the aim line's reserved cell); one off a wall stops where the aim line (AimGeometry) ends;
+//     the others are seated by the live seat search from where they stop;
+//   - lamps fill by a fifteenth for each ball of their colour that leaves the field (removed or
+//     fallen), as the live lamps count the balls destroyed; a full lamp turns the launcher's ball
+//     into its power-up; the power-up's effect is applied at once and simply: FIRE removes every
+//     ball within two cells of the seat, TRIPLE within one (no side balls), GROW the six cells
+//     above it, WATER the row above it (its own row when the row above is empty); the points are
+//     the balls' own, and what is left unheld falls. Power-up balls set off by a plain shot on the
+//     field fire no effect;
 //   - a cloud that turns takes a colour drawn from the level palette;
 //   - falling balls score their points when they land in a catcher, found from a straight fall
 //     with the sideways kick the live ball gets (the live fall bounces; this does not);
@@ -21,6 +27,7 @@
 // Draws (launcher colours, clouds, kicks) come from the simulation's own seeded generator, so a
 // seed gives one play, but not the live game's play of the same seed.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -100,6 +107,10 @@ public:
     const FieldBall& next() const { return next_; }
     // The waiting ball takes the launcher's place and the other way round.
     void swap();
+    // The lamps: offered by the level and full; tapping a full one turns the launcher's plain ball
+    // into its power-up (false when it is not full, not offered or the ball has a power already).
+    bool lampFull(Powerups power) const;
+    bool useLamp(Powerups power);
 
     // Where the grid is on the screen: a cell's centre in world units, and a world point in the
     // grid's frame; how far a round field is turned (degrees, counter-clockwise).
@@ -125,6 +136,9 @@ public:
 private:
     SimulatedShot settle(SimulatedShot shot);
     FieldPoint flightStop(const aim::AimBox& target) const;
+    rules::ShotOutcome powerUpOutcome(GridCell seat) const;
+    void fillLamps(const std::vector<GridCell>& leaving, const FieldGrid& before);
+    std::optional<GridCell> reservedCell(FieldPoint topHit) const;
     void scroll();
     FieldBall drawLauncherBall();
     std::vector<ItemColor> coloursInPlay() const;
@@ -149,6 +163,7 @@ private:
     float turn_ = 0;
     FieldPoint pivot_{};  // a round field's centre ball, in world units
     FieldBall current_, next_;
+    std::array<float, 4> lamps_{};  // FIRE, GROW, WATER, TRIPLE: the charge, 1 is full
 };
 
 }  // namespace field

@@ -53,7 +53,10 @@ void Square::start() {
 }
 
 void Square::update() {
-    if (role_ == Role::Field || waitForAnim()) return;
+    // A cell of the field has nothing to do each frame (its role is fixed at the start): the base
+    // hook takes it out of the update pass for good.
+    if (role_ == Role::Field) return Component::update();
+    if (waitForAnim()) return;
     if (!busy) updateEmptyLauncherCell();
     else releaseLeftBall();
 }

@@ -234,18 +234,16 @@ void AnimationManager::PlaySoundButton() { playClick(); }
 
 void AnimationManager::CloseMenu() {
     if (closing_) return;
-    // 1.
+    // The menu manager hears of the close, the click sounds.
     if (engine::GameObject* parent = gameObject().parent())
         if (auto* manager = parent->getComponent<MenuManager>()) manager->OnCloseMenuEvent();
-    // 2.
     playClick();
-    // 3. Declining the continue offer fails the level.
+    // Declining the continue offer fails the level.
     if (named("PreFailedBanner")) util::GameFlow::tell(StateEvent::ContinueDeclined);
-    // 4.
+    // The win and game-over menus lead back to the map.
     if (named("MenuComplete") || named("MenuGameOver")) GoToMap();
-    // 5.
+    // In a level, a closed pause menu resumes play after a moment.
     if (world().sceneName() == "game") util::GameFlow::tell(StateEvent::PauseClosed);
-    // 6.
     closePanel();
 }
 

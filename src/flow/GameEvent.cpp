@@ -90,6 +90,12 @@ constexpr Transition kTransitions[] = {
     {StateEvent::TutorialAsked, kAnyState, GameState::Tutorial},
     {StateEvent::TutorialClosed, kAnyState, GameState::Playing},
     {StateEvent::MapAsked, kAnyState, GameState::Map},
+    // Flow's own scenes and sequences.
+    {StateEvent::MapLoaded, kAnyState, GameState::Map},
+    {StateEvent::ResumeDue, kAnyState, GameState::Playing},
+    {StateEvent::OutOfMovesGoalMet, kAnyState, GameState::WinProccess},
+    {StateEvent::OutOfMovesLost, kAnyState, GameState::PreFailed},
+    {StateEvent::WinBonusDone, kAnyState, GameState::WinBanner},
 };
 
 }  // namespace
@@ -171,52 +177,77 @@ void GameEvent::update() {
 
 void GameEvent::onSceneLoaded(const std::string& scene) {
     if (scene == "map") {
-        setStatus(GameState::Map);
+        report(StateEvent::MapLoaded);
     } else if (scene == "game") {
         if (OnEnterGame().listenerCount() > 0) OnEnterGame().invoke();
     }
 }
 
+// What entering a state does, beside telling the listeners: the second half of the table above.
+// Each returns the state that is then announced and stored (the tutorial request plays on).
+GameState GameEvent::enterState(GameState s) {
+    struct OnEntry {
+        GameState state;
+        GameState (GameEvent::*enter)();
+    };
+    static constexpr OnEntry kOnEntry[] = {
+        {GameState::Map, &GameEvent::enterMap},
+        {GameState::OutOfMoves, &GameEvent::enterOutOfMoves},
+        {GameState::GameOver, &GameEvent::enterGameOver},
+        {GameState::WinProccess, &GameEvent::enterWin},
+        {GameState::Tutorial, &GameEvent::enterTutorial},
+    };
+    for (const OnEntry& e : kOnEntry)
+        if (e.state == s) return (this->*e.enter)();
+    return s;
+}
+
+GameState GameEvent::enterMap() {
+    if (prefs().getInt("Won") == 1) {
+        prefs().setInt("Won", 0);
+        prefs().flush();
+        // The last level of the map was just won: congratulations.
+        const int levels = levelsOnMap(world());
+        if (levels > 0 && levels < prefs().getInt("OpenLevel", 1) + 1 && MenuManager::Instance())
+            MenuManager::Instance()->ShowCongratulations();
+        else
+            engine::Log::info("");
+    }
+    if (OnMapState().listenerCount() > 0) OnMapState().invoke();
+    return GameState::Map;
+}
+
+GameState GameEvent::enterOutOfMoves() {
+    startCoroutine(OutOfMovesSequence());
+    return GameState::OutOfMoves;
+}
+
+GameState GameEvent::enterGameOver() {
+    player::BoostVariables::current().ResetBoosts();
+    return GameState::GameOver;
+}
+
+GameState GameEvent::enterWin() {
+    player::BoostVariables::current().ResetBoosts();
+    if (!winStarted) {
+        // The result is stored before anything else happens: the bonus that follows takes
+        // seconds, and a win must not depend on sitting through it.
+        StoreWin();
+        startCoroutine(WinSequence());
+    }
+    return GameState::WinProccess;
+}
+
+GameState GameEvent::enterTutorial() {
+    gameStatus = GameState::Playing;
+    if (field::mainscript::Instance() && Tutorial::levelHasPages(field::mainscript::Instance()->currentLevel))
+        ShowTutorial();
+    return GameState::Playing;
+}
+
 void GameEvent::setStatus(GameState s) {
     if (s != gameStatus) {
-        switch (s) {
-            case GameState::Map:
-                if (prefs().getInt("Won") == 1) {
-                    prefs().setInt("Won", 0);
-                    prefs().flush();
-                    // The last level of the map was just won: congratulations.
-                    const int levels = levelsOnMap(world());
-                    if (levels > 0 && levels < prefs().getInt("OpenLevel", 1) + 1 && MenuManager::Instance())
-                        MenuManager::Instance()->ShowCongratulations();
-                    else
-                        engine::Log::info("");
-                }
-                if (OnMapState().listenerCount() > 0) OnMapState().invoke();
-                break;
-            case GameState::OutOfMoves:
-                startCoroutine(OutOfMovesSequence());
-                break;
-            case GameState::GameOver:
-                player::BoostVariables::current().ResetBoosts();
-                break;
-            case GameState::WinProccess:
-                player::BoostVariables::current().ResetBoosts();
-                if (!winStarted) {
-                    // The result is stored before anything else happens: the bonus that follows
-                    // takes seconds, and a win must not depend on sitting through it.
-                    StoreWin();
-                    startCoroutine(WinSequence());
-                }
-                break;
-            case GameState::Tutorial:
-                gameStatus = GameState::Playing;
-                if (field::mainscript::Instance() && Tutorial::levelHasPages(field::mainscript::Instance()->currentLevel))
-                    ShowTutorial();
-                s = GameState::Playing;
-                break;
-            default:
-                break;
-        }
+        s = enterState(s);
         engine::Log::info(std::string("game state ") + std::string(gameStateName(s)));
         if (OnStatus().listenerCount() > 0) OnStatus().invoke(s);
     }
@@ -239,7 +270,7 @@ void GameEvent::ShowPreTutorial() { setCanvasChildActive(world(), "PreTutorial",
 
 engine::Task GameEvent::WaitAfterCloseSequence() {
     co_await engine::seconds(kResumeSeconds);
-    setStatus(GameState::Playing);
+    report(StateEvent::ResumeDue);
 }
 
 engine::Task GameEvent::OutOfMovesSequence() {
@@ -248,14 +279,14 @@ engine::Task GameEvent::OutOfMovesSequence() {
     co_await engine::seconds(1.5f);
     setCanvasChildActive(world(), "OutOfMoves", false);
     // The last shot's burn or fall may have completed the goal while the banner showed.
-    if (field::LevelData::CheckTargetComplete()) setStatus(GameState::WinProccess);
-    else if (field::LevelData::LimitAmount() <= 0) setStatus(GameState::PreFailed);
+    if (field::LevelData::CheckTargetComplete()) report(StateEvent::OutOfMovesGoalMet);
+    else if (field::LevelData::LimitAmount() <= 0) report(StateEvent::OutOfMovesLost);
     co_await engine::seconds(0.1f);
 }
 
 engine::Task GameEvent::WinSequence() {
     engine::World& w = world();
-    // 1. A life for the win; the banner; the winning sound.
+    // A life for the win; the banner; the winning sound.
     winStarted = true;
     winSequenceRunning_ = true;
     if (player::InitScript::Instance()) player::InitScript::Instance()->AddLife(1);
@@ -264,11 +295,11 @@ engine::Task GameEvent::WinSequence() {
     playSound([](SoundBase& b) -> const SoundClip& { return b.winSound; });
     co_await engine::seconds(1.0f);
 
-    // 2. The resting field balls start falling.
+    // The resting field balls start falling.
     for (engine::GameObject* o : w.findAllWithTag("Ball"))
         if (field::Ball* ball = o->getComponent<field::Ball>(); ball && !ball->enabled()) ball->StartFall();
     co_await engine::seconds(1.0f);
-    // 3. Every ball under "-Ball" falls too; those still there after the launcher loop fall again.
+    // Every ball under "-Ball" falls too; those still there after the launcher loop fall again.
     std::vector<engine::Handle<field::Ball>> underField;
     if (engine::GameObject* meshes = w.find("-Ball"))
         for (engine::GameObject* child : std::vector<engine::GameObject*>(meshes->children()))
@@ -277,7 +308,7 @@ engine::Task GameEvent::WinSequence() {
                 ball->StartFall();
             }
 
-    // 4.-6. Every move left throws one launcher ball off the screen.
+    // Every move left throws one launcher ball off the screen.
     for (;;) {
         field::mainscript* ms = field::mainscript::Instance();
         engine::GameObject* catapult = ms ? ms->boxCatapult.get() : nullptr;
@@ -305,7 +336,7 @@ engine::Task GameEvent::WinSequence() {
         if (!cell) break;
     }
 
-    // 7. Clear-out: every ball still tagged "Ball" that is not falling is tagged "Destroy" and
+    // Clear-out: every ball still tagged "Ball" that is not falling is tagged "Destroy" and
     // thrown off the screen.
     for (;;) {
         if (w.findAllWithTag("Ball").empty()) {
@@ -321,14 +352,14 @@ engine::Task GameEvent::WinSequence() {
         }
     }
 
-    // 8. The banner moment; the score the bonus added is kept (the win itself was stored when
+    // The banner moment; the score the bonus added is kept (the win itself was stored when
     // the goal was reached).
-    setStatus(GameState::WinBanner);
+    report(StateEvent::WinBonusDone);
     playSound([](SoundBase& b) -> const SoundClip& { return b.aplauds; });
     StoreWin();
     winSequenceRunning_ = false;
     setCanvasChildActive(w, "LevelCleared", false);
-    setStatus(GameState::WinMenu);
+    report(StateEvent::WinBannerShown);
 }
 
 }  // namespace flow

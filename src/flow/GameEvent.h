@@ -27,8 +27,9 @@ using player::starsKey;
 using util::StateEvent;
 
 // The state a reported happening leads to from `now`; nullopt when it changes nothing there. This
-// is the game's whole transition table (GameEvent.cpp): every change that is not a direct
-// setGameStatus of flow's own sequences comes through it.
+// is the game's whole transition table (GameEvent.cpp): the field, the profile, the menus and
+// flow's own sequences all change the state through it. setGameStatus stays as the direct setter
+// (tests put a scene straight into a state with it).
 std::optional<GameState> nextState(GameState now, StateEvent e);
 
 class GameEvent : public engine::Component, public util::GameFlow {
@@ -86,6 +87,12 @@ protected:
 
 private:
     void setStatus(GameState s);
+    GameState enterState(GameState s);
+    GameState enterMap();
+    GameState enterOutOfMoves();
+    GameState enterGameOver();
+    GameState enterWin();
+    GameState enterTutorial();
     engine::Task WaitAfterCloseSequence();
     engine::Task WinSequence();
     engine::Task OutOfMovesSequence();

@@ -20,6 +20,11 @@ std::string_view stateEventName(StateEvent e) {
         case StateEvent::TutorialAsked: return "TutorialAsked";
         case StateEvent::TutorialClosed: return "TutorialClosed";
         case StateEvent::MapAsked: return "MapAsked";
+        case StateEvent::MapLoaded: return "MapLoaded";
+        case StateEvent::ResumeDue: return "ResumeDue";
+        case StateEvent::OutOfMovesGoalMet: return "OutOfMovesGoalMet";
+        case StateEvent::OutOfMovesLost: return "OutOfMovesLost";
+        case StateEvent::WinBonusDone: return "WinBonusDone";
     }
     return "unknown";
 }

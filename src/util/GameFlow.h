@@ -33,6 +33,12 @@ enum class StateEvent {
     TutorialAsked,     // the pre-tutorial's button asks for the level's tutorial pages
     TutorialClosed,    // the tutorial (or a level without pages) lets play begin
     MapAsked,          // the play menu's close button on the map
+    // Flow's own scenes and sequences.
+    MapLoaded,          // the scene "map" has loaded
+    ResumeDue,          // the moment after a closed menu has passed
+    OutOfMovesGoalMet,  // the out-of-moves banner ended with the goal complete (the last shot did it)
+    OutOfMovesLost,     // the out-of-moves banner ended with no move left
+    WinBonusDone,       // the win sequence has thrown off every ball
 };
 
 std::string_view stateEventName(StateEvent e);

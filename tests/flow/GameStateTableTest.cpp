@@ -57,6 +57,12 @@ const std::vector<Row> kRows = {
     {GameState::PrePlayBanner, StateEvent::TutorialAsked, GameState::Tutorial},
     {GameState::Playing, StateEvent::TutorialClosed, GameState::Playing},
     {GameState::PlayMenu, StateEvent::MapAsked, GameState::Map},
+    {GameState::Loading, StateEvent::MapLoaded, GameState::Map},
+    {GameState::WaitAfterClose, StateEvent::ResumeDue, GameState::Playing},
+    {GameState::OutOfMoves, StateEvent::OutOfMovesGoalMet, GameState::WinProccess},
+    {GameState::OutOfMoves, StateEvent::OutOfMovesLost, GameState::PreFailed},
+    {GameState::WinProccess, StateEvent::WinBonusDone, GameState::WinBanner},
+    {GameState::WinBanner, StateEvent::WinBannerShown, GameState::WinMenu},
 };
 
 TEST(GameStateTable, EachHappeningLeadsWhereTheTableSays) {
@@ -67,7 +73,7 @@ TEST(GameStateTable, EachHappeningLeadsWhereTheTableSays) {
 }
 
 TEST(GameStateTable, EveryHappeningChangesSomeStateAndHasAName) {
-    for (int e = 0; e <= static_cast<int>(StateEvent::MapAsked); ++e) {
+    for (int e = 0; e <= static_cast<int>(StateEvent::WinBonusDone); ++e) {
         const auto event = static_cast<StateEvent>(e);
         bool leadsSomewhere = false;
         for (std::size_t s = 0; s < kGameStateNames.size(); ++s)

@@ -65,9 +65,11 @@ TEST(ProgressSurvivesRestartTest, AWonLevelIsThereAfterTheProcessIsKilled) {
     }
 
     // The play: one red shot rescues the fixture's only animal for three stars; the run then
-    // idles until it is killed.
+    // idles until it is killed (ten hours of game time: an idle headless frame takes microseconds).
+    std::string idle;
+    for (int i = 0; i < 10; ++i) idle += "wait 3600\n";
     writeFile(dir / "play.script", "until Playing 10\nwait 2\nshoot -0.35 3\nuntil WinMenu 40\ndump " +
-                                       (dir / "won.json").string() + "\nwait 600\n");
+                                       (dir / "won.json").string() + "\n" + idle);
     const pid_t play = launch({binary.string(), "--headless", "--data-dir", data.string(), "--level-file",
                                std::string(GLIMMER_TEST_LEVELS) + "/rescue_one_shot.txt", "--script",
                                (dir / "play.script").string()});

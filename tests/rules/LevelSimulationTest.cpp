@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -197,6 +198,33 @@ TEST(LevelSimulation, ATallTopFieldScrollsItsLowestBallIntoViewAndARoundFieldTur
         EXPECT_EQ(round.turnDegrees() > 0, side > 0) << round.turnDegrees();
         EXPECT_NE(round.turnDegrees(), 0.0f);
     }
+}
+
+TEST(LevelSimulation, FifteenBallsOfALampsColourFillItAndItsFireBurnsTwoCellsAround) {
+    // Eighteen red balls in a pyramid under a row of blue: one red shot removes the red group.
+    std::vector<std::vector<int>> rows = {std::vector<int>(11, 1), {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0},
+                                          {3, 3, 3, 3, 3, 3, 3, 3, 0, 0, 0}};
+    LevelSettings settings = settingsOf(TargetType::Top, rows, 5, 100000);
+    settings.powerups = {1, 0, 0, 0};  // only the fire lamp
+    std::map<int, ItemColor> palette{{0, ItemColor::BLUE}, {1, ItemColor::RED}};
+    LevelSimulation sim(settings, palette, items(), 1);
+    EXPECT_FALSE(sim.lampFull(Powerups::FIRE));
+    // Until the launcher holds red, shots go where they remove nothing.
+    for (int n = 0; n < 3 && sim.current().color != ItemColor::RED; ++n) sim.shootInto({4, n * 2});
+    ASSERT_EQ(sim.current().color, ItemColor::RED);
+    const SimulatedShot red = sim.shootInto({3, 0});
+    ASSERT_GE(red.outcome.removed.size(), 15u);
+    EXPECT_TRUE(sim.lampFull(Powerups::FIRE));
+    EXPECT_FALSE(sim.lampFull(Powerups::WATER));  // not offered
+    ASSERT_TRUE(sim.useLamp(Powerups::FIRE));
+    EXPECT_EQ(sim.current().powerUp, Powerups::FIRE);
+    EXPECT_FALSE(sim.lampFull(Powerups::FIRE));
+    // The fire seated under the blue row's middle burns the seat and the cells two steps around.
+    const SimulatedShot fire = sim.shootInto({1, 5});
+    EXPECT_EQ(fire.outcome.powerUpsSetOff, (std::vector<GridCell>{GridCell{1, 5}}));
+    // In the row above (even, half a cell to the left), two steps reach columns 4 to 7.
+    for (int col = 0; col < 11; ++col)
+        EXPECT_EQ(sim.grid().occupied({0, col}), col < 4 || col > 7) << "column " << col;
 }
 
 TEST(LevelSimulation, ASeedGivesOnePlayAndAnotherSeedAnotherDeal) {

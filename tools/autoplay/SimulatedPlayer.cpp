@@ -117,6 +117,30 @@ float SimulatedPlayer::valueOfLanding(FieldPoint probe, const FieldBall& shot) c
     return value;
 }
 
+// As the live player weighs a power-up's landing: the balls its effect reaches, the goal balls most.
+float SimulatedPlayer::valueOfPowerUpLanding(FieldPoint probe, field::Powerups power) const {
+    const std::optional<GridCell> landing = freeCellNear(probe);
+    if (!landing) return -1;
+    const FieldPoint at = level_.cellInWorld(*landing);
+    const float s = field::grid::kSpacingX;
+    float value = 0;
+    for (GridCell c : level_.grid().balls()) {
+        const FieldPoint p = level_.cellInWorld(c);
+        bool reached = false;
+        switch (power) {
+            case field::Powerups::FIRE: reached = distance(p, at) < 2.2f * s; break;
+            case field::Powerups::TRIPLE: reached = distance(p, at) < 1.2f * s; break;
+            case field::Powerups::WATER: reached = std::fabs(p.y - (at.y + 0.87f * s)) < 0.3f * s; break;
+            case field::Powerups::GROW: reached = std::fabs(p.x - at.x) < 0.3f * s && p.y > at.y && p.y < at.y + 6.5f * s; break;
+            case field::Powerups::NONE: break;
+        }
+        if (!reached) continue;
+        value += 1;
+        if (level_.grid().at(c)->isTarget) value += 8;
+    }
+    return value;
+}
+
 std::optional<SimulatedPlayer::Choice> SimulatedPlayer::bestAim(SimGoal goal, bool nextBall) const {
     const FieldBall& shot = nextBall ? level_.next() : level_.current();
     const FieldPoint from = level_.layout().launcher;
@@ -135,7 +159,9 @@ std::optional<SimulatedPlayer::Choice> SimulatedPlayer::bestAim(SimGoal goal, bo
         const std::optional<field::aim::AimEnd> end = field::aim::traceAim(scene, from, field::aim::aimDirection(step));
         // A line that meets nothing is a wasted shot: the best there is when playing to lose.
         if (!end && goal == SimGoal::Win) continue;
-        float value = !end ? -0.5f : valueOfLanding(end->probe, shot);
+        float value = !end                                   ? -0.5f
+                      : shot.powerUp != field::Powerups::NONE ? valueOfPowerUpLanding(end->probe, shot.powerUp)
+                                                              : valueOfLanding(end->probe, shot);
         if (value < 0 && end) value = goal == SimGoal::Win ? -1.0f : 0.0f;
         float key = value;
         if (goal == SimGoal::Lose && end) key += hub ? -0.2f * distance(end->probe, *hub) : 0.2f * end->probe.y;
@@ -155,7 +181,18 @@ SimulatedPlay SimulatedPlayer::play(SimGoal goal, int maxShots) {
             break;
         }
         FieldPoint pointer = now->pointer;
-        if (goal == SimGoal::Win) {
+        // As the live player: the first full lamp (fire, water, grow, triple) before the shot.
+        bool lamp = false;
+        if (goal == SimGoal::Win)
+            for (field::Powerups p : {field::Powerups::FIRE, field::Powerups::WATER, field::Powerups::GROW, field::Powerups::TRIPLE})
+                if (level_.useLamp(p)) {
+                    lamp = true;
+                    ++result.lamps;
+                    break;
+                }
+        if (lamp) {
+            if (std::optional<Choice> powered = bestAim(goal)) pointer = powered->pointer;
+        } else if (goal == SimGoal::Win) {
             const std::optional<Choice> next = bestAim(goal, true);
             if (next && next->value > now->value + 0.5f) {
                 level_.swap();

@@ -3,7 +3,7 @@
 // on the live game (AutoPlayer) — every aim from 24 to 152 degrees in steps of 2, the line it
 // gives (AimGeometry), the landing weighed by the balls it removes and drops and by the goal, the
 // swap when the next ball lands clearly better — without the engine, so a level plays in well
-// under a millisecond a shot. No lamps: the simulation fills none.
+// under a millisecond a shot. It taps the first full lamp before a shot, as the live player does.
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +22,7 @@ struct SimulatedPlay {
     bool lost = false;
     int shots = 0;
     int swaps = 0;
+    int lamps = 0;  // full lamps tapped
     int movesLimit = 0;
     int movesLeft = 0;
     int score = 0;
@@ -47,6 +48,7 @@ public:
 
 private:
     float valueOfLanding(field::FieldPoint probe, const field::FieldBall& shot) const;
+    float valueOfPowerUpLanding(field::FieldPoint probe, field::Powerups power) const;
     std::optional<field::GridCell> freeCellNear(field::FieldPoint probe) const;
 
     field::LevelSimulation& level_;

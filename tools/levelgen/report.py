@@ -96,7 +96,7 @@ def fmt(v, pattern="%.0f"):
 
 def write_table(rows, path, seeds, simulated=False):
     player = ("The automated player on the field rules alone (`glimmer-autoplay --simulate LEVEL win --seed SEED`: "
-              "no flight, no power-up effects; see the simulation's notes)" if simulated
+              "the flight estimated, lamps and power-ups simplified; see src/field/LevelSimulation.h)" if simulated
               else "The automated player (`glimmer-autoplay LEVEL win SEED`)")
     renew = "scripts/difficulty-report.sh --simulate" if simulated else "scripts/difficulty-report.sh"
     out = ["# Difficulty report" + (" (simulated)" if simulated else ""), "",
