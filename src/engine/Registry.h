@@ -66,8 +66,10 @@ public:
         return own<T>(make());
     }
 
-    // Destroys the owned objects (the engine calls this before it takes its parts down, so an owned
-    // object may still use the preference store while it goes).
+    // Destroys the owned objects and then empties every slot, so a slot that named an owned object
+    // under another type (an interface it implements) does not outlive it. The engine calls this
+    // once the world is cleared and before it takes its parts down, so an owned object may still use
+    // the preference store while it goes.
     void releaseOwned() {
         for (auto it = slots_.begin(); it != slots_.end();) {
             if (it->second.owned) {
@@ -78,6 +80,7 @@ public:
                 ++it;
             }
         }
+        slots_.clear();
     }
 
     // Keeps a component in T's slot for as long as the entry lives: a member of the component,

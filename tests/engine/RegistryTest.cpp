@@ -69,6 +69,19 @@ TEST(Registry, OwnedObjectsAreMadeOnceAndGoBeforeTheEnginesParts) {
     EXPECT_EQ(registered<Profile>(), nullptr);  // no engine, no slot
 }
 
+TEST(Registry, ASlotNamingAnOwnedObjectUnderAnotherTypeGoesWithIt) {
+    struct Host {
+        virtual ~Host() = default;
+    };
+    struct GameHost : Host {};
+    Registry registry;
+    GameHost& host = registry.own(std::make_unique<GameHost>());
+    registry.set<Host>(&host);
+    registry.releaseOwned();
+    EXPECT_EQ(registry.find<GameHost>(), nullptr);
+    EXPECT_EQ(registry.find<Host>(), nullptr);
+}
+
 TEST(Registry, ANewEngineStartsWithEmptySlots) {
     Menu menu;
     {
