@@ -143,8 +143,6 @@ public:
     void checkNextNearestColor(std::vector<Ball*>& b, int counter);
     static bool ColorComparision(const Ball& ball, ItemColor color, bool boost);
     void connectNearBalls();
-    bool checkNearestBall(std::vector<Ball*>& b);
-    bool touchesCentreBall() const;
     void destroy(bool destroyAnyway = false, const std::vector<Powerups>* disablePower = nullptr,
                  std::function<void()> callback = {});
     void PopupScore(int value, engine::Vec3 pos);

@@ -110,43 +110,6 @@ void Ball::connectNearBalls() {
     }
 }
 
-bool Ball::touchesCentreBall() const {
-    const engine::Vec3 here = gameObject().position();
-    return std::any_of(nearBalls.begin(), nearBalls.end(), [&here](const engine::Handle<Ball>& h) {
-        const Ball* n = h.get();
-        return n && n->gameObject().compareTag("centerball") && distance(here, n->gameObject().position()) <= 0.9f;
-    });
-}
-
-bool Ball::checkNearestBall(std::vector<Ball*>& b) {
-    mainscript* ms = mainscript::Instance();
-    if (!ms) return true;
-    engine::GameObject* top = ms->TopBorder.get();
-    const float topY = top ? top->position().y : 1000.0f;
-    // A round field turns about its centre ball and hangs from it; other fields hang from the top
-    // row, whose centres sit 0.5 below the border. The reach goes halfway to the next row, so a
-    // scroll's rounding cannot drop the top row.
-    constexpr float kHeldFromTopReach = 0.5f + creatorBall::kSpacingY / 2;
-    const bool held = LevelData::GetTarget() == TargetType::Round ? touchesCentreBall()
-                                                                   : topY - gameObject().position().y <= kHeldFromTopReach;
-    if (held || contains(ms->controlArray, this)) {
-        for (Ball* x : b)
-            if (!contains(ms->controlArray, x)) ms->controlArray.push_back(x);
-        b.clear();
-        return true;
-    }
-    b.push_back(this);
-    const engine::Vec3 here = gameObject().position();
-    for (const auto& h : nearBalls) {
-        Ball* n = h.get();
-        if (!n || n->gameObject().layer() != kBallLayer) continue;
-        const float d = distance(here, n->gameObject().position());
-        if (d <= 0 || d > 0.9f || contains(b, n)) continue;
-        if (n->checkNearestBall(b)) return true;
-    }
-    return false;
-}
-
 // ---- removal ------------------------------------------------------------------------------------
 
 void Ball::destroy(bool destroyAnyway, const std::vector<Powerups>* disablePower, std::function<void()> callback) {
@@ -409,7 +372,6 @@ engine::Task mainscript::SettleSequence() {
     newBall2 = nullptr;
     co_await engine::seconds(std::max(static_cast<float>(countOfPreparedToDestroy) / 50.0f, 0.6f));
     connectNearBallsGlobal();
-    controlArray.clear();
     if (creatorBall) dropUnsupportedGroups(*creatorBall);
     getBallsForMesh();
     dropingDown = false;

@@ -126,7 +126,6 @@ public:
     // The field's side and bottom limits for a flying ball (centre positions).
     float bottomBorder = -4.6f, leftBorder = -3.5f, rightBorder = 3.5f;
     // Removal and settling after a shot.
-    std::vector<Ball*> controlArray;
     int countOfPreparedToDestroy = 0;
     engine::Handle<engine::GameObject> perfect;
     void destroyBallsArray(std::vector<Ball*> b, float speed, bool byPower, std::function<void()> callback);
