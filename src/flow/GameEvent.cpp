@@ -183,46 +183,71 @@ void GameEvent::onSceneLoaded(const std::string& scene) {
     }
 }
 
+// What entering a state does, beside telling the listeners: the second half of the table above.
+// Each returns the state that is then announced and stored (the tutorial request plays on).
+GameState GameEvent::enterState(GameState s) {
+    struct OnEntry {
+        GameState state;
+        GameState (GameEvent::*enter)();
+    };
+    static constexpr OnEntry kOnEntry[] = {
+        {GameState::Map, &GameEvent::enterMap},
+        {GameState::OutOfMoves, &GameEvent::enterOutOfMoves},
+        {GameState::GameOver, &GameEvent::enterGameOver},
+        {GameState::WinProccess, &GameEvent::enterWin},
+        {GameState::Tutorial, &GameEvent::enterTutorial},
+    };
+    for (const OnEntry& e : kOnEntry)
+        if (e.state == s) return (this->*e.enter)();
+    return s;
+}
+
+GameState GameEvent::enterMap() {
+    if (prefs().getInt("Won") == 1) {
+        prefs().setInt("Won", 0);
+        prefs().flush();
+        // The last level of the map was just won: congratulations.
+        const int levels = levelsOnMap(world());
+        if (levels > 0 && levels < prefs().getInt("OpenLevel", 1) + 1 && MenuManager::Instance())
+            MenuManager::Instance()->ShowCongratulations();
+        else
+            engine::Log::info("");
+    }
+    if (OnMapState().listenerCount() > 0) OnMapState().invoke();
+    return GameState::Map;
+}
+
+GameState GameEvent::enterOutOfMoves() {
+    startCoroutine(OutOfMovesSequence());
+    return GameState::OutOfMoves;
+}
+
+GameState GameEvent::enterGameOver() {
+    player::BoostVariables::current().ResetBoosts();
+    return GameState::GameOver;
+}
+
+GameState GameEvent::enterWin() {
+    player::BoostVariables::current().ResetBoosts();
+    if (!winStarted) {
+        // The result is stored before anything else happens: the bonus that follows takes
+        // seconds, and a win must not depend on sitting through it.
+        StoreWin();
+        startCoroutine(WinSequence());
+    }
+    return GameState::WinProccess;
+}
+
+GameState GameEvent::enterTutorial() {
+    gameStatus = GameState::Playing;
+    if (field::mainscript::Instance() && Tutorial::levelHasPages(field::mainscript::Instance()->currentLevel))
+        ShowTutorial();
+    return GameState::Playing;
+}
+
 void GameEvent::setStatus(GameState s) {
     if (s != gameStatus) {
-        switch (s) {
-            case GameState::Map:
-                if (prefs().getInt("Won") == 1) {
-                    prefs().setInt("Won", 0);
-                    prefs().flush();
-                    // The last level of the map was just won: congratulations.
-                    const int levels = levelsOnMap(world());
-                    if (levels > 0 && levels < prefs().getInt("OpenLevel", 1) + 1 && MenuManager::Instance())
-                        MenuManager::Instance()->ShowCongratulations();
-                    else
-                        engine::Log::info("");
-                }
-                if (OnMapState().listenerCount() > 0) OnMapState().invoke();
-                break;
-            case GameState::OutOfMoves:
-                startCoroutine(OutOfMovesSequence());
-                break;
-            case GameState::GameOver:
-                player::BoostVariables::current().ResetBoosts();
-                break;
-            case GameState::WinProccess:
-                player::BoostVariables::current().ResetBoosts();
-                if (!winStarted) {
-                    // The result is stored before anything else happens: the bonus that follows
-                    // takes seconds, and a win must not depend on sitting through it.
-                    StoreWin();
-                    startCoroutine(WinSequence());
-                }
-                break;
-            case GameState::Tutorial:
-                gameStatus = GameState::Playing;
-                if (field::mainscript::Instance() && Tutorial::levelHasPages(field::mainscript::Instance()->currentLevel))
-                    ShowTutorial();
-                s = GameState::Playing;
-                break;
-            default:
-                break;
-        }
+        s = enterState(s);
         engine::Log::info(std::string("game state ") + std::string(gameStateName(s)));
         if (OnStatus().listenerCount() > 0) OnStatus().invoke(s);
     }

@@ -87,6 +87,12 @@ protected:
 
 private:
     void setStatus(GameState s);
+    GameState enterState(GameState s);
+    GameState enterMap();
+    GameState enterOutOfMoves();
+    GameState enterGameOver();
+    GameState enterWin();
+    GameState enterTutorial();
     engine::Task WaitAfterCloseSequence();
     engine::Task WinSequence();
     engine::Task OutOfMovesSequence();
