@@ -3,6 +3,7 @@
 // group no longer held from the top falls under gravity into the catchers or off the screen.
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "engine/Collider.h"
@@ -14,6 +15,8 @@
 #include "engine/World.h"
 #include "field/Ball.h"
 #include "field/ColorManager.h"
+#include "field/FieldRules.h"
+#include "field/FieldSnapshot.h"
 #include "field/Cub.h"
 #include "field/ItemKind.h"
 #include "field/LevelData.h"
@@ -387,6 +390,19 @@ void mainscript::FallBalls(std::vector<Ball*>& b) {
     }
 }
 
+// The groups the rules find hanging from nothing fall, each ball taken back from its cell.
+void mainscript::dropUnsupportedGroups(const ::field::creatorBall& builder) {
+    std::map<GridCell, Ball*> byCell;
+    for (Ball* b : FieldSnapshot::restingBalls(world())) byCell.emplace(GridCell{b->square->row, b->square->col}, b);
+    const FieldGrid grid = FieldSnapshot::grid(world(), builder);
+    for (const std::vector<GridCell>& group : rules::unsupportedGroups(grid, LevelData::GetTarget())) {
+        std::vector<Ball*> falling;
+        for (GridCell cell : group)
+            if (auto it = byCell.find(cell); it != byCell.end()) falling.push_back(it->second);
+        FallBalls(falling);
+    }
+}
+
 void mainscript::SeekAndDestroyAloneBall() { startCoroutine(SettleSequence()); }
 
 engine::Task mainscript::SettleSequence() {
@@ -394,13 +410,7 @@ engine::Task mainscript::SettleSequence() {
     co_await engine::seconds(std::max(static_cast<float>(countOfPreparedToDestroy) / 50.0f, 0.6f));
     connectNearBallsGlobal();
     controlArray.clear();
-    std::vector<Ball*> w;
-    for (engine::GameObject* o : world().findAllWithTag("Ball")) {
-        Ball* b = o->getComponent<Ball>();
-        if (!b || contains(controlArray, b) || b->nearBalls.size() > 6 || b->falling || b->enabled()) continue;
-        b->checkNearestBall(w);
-        if (!w.empty()) FallBalls(w);
-    }
+    if (creatorBall) dropUnsupportedGroups(*creatorBall);
     getBallsForMesh();
     dropingDown = false;
     if (creatorBall) creatorBall->MoveLevelDown();

@@ -181,10 +181,11 @@ void Square::onTriggerStay(engine::Collider& other) {
     if (busy) return;
     if (other.gameObject().name().find("ball") == std::string::npos) return;
     Ball* ball = other.gameObject().getComponent<Ball>();
-    // A seated ball's collider reaches into the cells beside its own; it is not theirs.
-    if (!ball || (ball->square && ball->square.get() != this)) return;
+    if (!ball || !takesByContact(*ball)) return;
     busy = ball;
 }
+
+bool Square::takesByContact(const Ball& ball) const { return !ball.square || ball.square.get() == this; }
 
 // A ball learnt by contact that moves on without being seated here (a shot flying through, a ball
 // falling past) leaves the cell free again; otherwise the next shot would find it taken.

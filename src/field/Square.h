@@ -25,6 +25,10 @@ public:
     // Takes the ball into the cell (see the source for the side effects); nullptr only clears it.
     void setBusy(Ball* ball);
 
+    // Whether a ball found touching this cell belongs in it: a ball seated in another cell stays
+    // that cell's, however far its collider reaches (a wall ball's widened box, a turned field).
+    bool takesByContact(const Ball& ball) const;
+
     // Switches on the colliders of this cell's radius-1 neighbourhood.
     void EnableMeshesAround();
 

@@ -124,7 +124,7 @@ engine::Task creatorBall::bindCells() {
         auto* sq = cell->getComponent<Square>();
         if (!sq) continue;
         for (engine::Collider* c : world().engine().physics().overlapCircleAll(cell->position().xy(), 0.2f, balls))
-            if (Ball* b = c->gameObject().getComponent<Ball>()) sq->setBusy(b);
+            if (Ball* b = c->gameObject().getComponent<Ball>(); b && sq->takesByContact(*b)) sq->setBusy(b);
     }
     co_await engine::seconds(0.5f);
 }

@@ -295,7 +295,7 @@ engine::Task mainscript::BindBallsSequence() {
         for (engine::Collider* c : world().engine().physics().overlapCircleAll(cell->position().xy(), 0.1f, balls)) {
             if (sq->Busy()) continue;
             Ball* b = c->gameObject().getComponent<Ball>();
-            if (!b) continue;
+            if (!b || !sq->takesByContact(*b)) continue;
             sq->setBusy(b);
             if (auto* mover = b->getComponent<bouncer>()) mover->offset = sq->offset;
         }

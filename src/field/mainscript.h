@@ -132,6 +132,8 @@ public:
     void destroyBallsArray(std::vector<Ball*> b, float speed, bool byPower, std::function<void()> callback);
     void DestroySingle(engine::GameObject* obj, float speed);
     void FallBalls(std::vector<Ball*>& b);
+    // The support search of the settling, on the grid the resting balls make.
+    void dropUnsupportedGroups(const ::field::creatorBall& builder);
     void SeekAndDestroyAloneBall();
     void destroyAllballs();
 

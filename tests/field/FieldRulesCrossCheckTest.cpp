@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cctype>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -516,6 +517,60 @@ TEST_F(FieldRulesCrossCheck, ShotsOnATurnedRoundFieldAreSeatedAsTheRulesSay) {
     EXPECT_EQ(turns[0], 0.0f);
     EXPECT_GT(std::abs(turns[1]), 1.0f) << "the field did not turn";
     EXPECT_GT(std::abs(turns[2]), 1.0f) << "the field did not turn";
+}
+
+}  // namespace
+}  // namespace field
+
+namespace field {
+namespace {
+
+// The cell nearest a ball's position: the one it rests in.
+const Square* cellUnder(const Ball& ball) {
+    const Square* best = nullptr;
+    float bestDistance = 0;
+    for (const Square* sq : creatorBall::Instance()->squares) {
+        const float d = distance(sq->gameObject().position().xy(), ball.gameObject().position().xy());
+        if (!best || d < bestDistance) best = sq, bestDistance = d;
+    }
+    return best;
+}
+
+std::string shippedLevel(int number) {
+    std::ifstream in(std::string(GLIMMER_SOURCE_ASSETS) + "/Levels/" + std::to_string(number) + ".txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Shipped levels played shot after shot: after every settling, each resting ball's cell record is
+// the cell it rests in. The support and colour searches on the grid, the power-ups and the goal all
+// go by that record. The shipped Round and rescue levels have balls by the wall (whose colliders
+// reach half a cell further) turned with the field, which a re-binding once seated in the cell
+// beside their own.
+TEST_F(FieldRulesCrossCheck, EverySeatedBallIsRecordedInTheCellItRestsIn) {
+    const std::vector<engine::Vec2> aims = {{-2.5f, 2}, {2.4f, 2}, {-1.2f, 3}, {1.0f, 3}, {0, 2.5f},
+                                            {-3.3f, 1.5f}, {3.3f, 1.5f}, {-0.6f, 3}, {0.6f, 3}, {2, 1}};
+    int checked = 0;
+    for (int level : {58, 62, 73}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        play(shippedLevel(level));
+        if (HasFatalFailure()) return;
+        for (std::size_t shot = 0; shot < 40 && flow::GameEvent::GameStatus() == flow::GameState::Playing; ++shot) {
+            shoot(aims[(shot * 7 + static_cast<std::size_t>(level)) % aims.size()]);
+            engine_.runUntil([] { return flow::GameEvent::GameStatus() != flow::GameState::Playing; }, 2);
+            engine_.runUntil([] { return flow::GameEvent::GameStatus() == flow::GameState::Playing && !mainscript::Instance()->newBall; }, 10);
+            engine_.runFrames(30);
+            for (Ball* b : restingBalls()) {
+                const Square* under = cellUnder(*b);
+                ASSERT_EQ(b->square.get(), under)
+                    << "after shot " << shot << ": a ball recorded in " << b->square->row << "," << b->square->col
+                    << " rests in " << under->row << "," << under->col;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
