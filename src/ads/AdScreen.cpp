@@ -159,15 +159,21 @@ void AdScreen::update() {
     HouseAdSdk::Shared().events().drain();
     HouseAdSdk::Shared().tick(engine::Engine::current().unscaledTime());
     if (!unit_) return;
-    const float t = engine::Engine::current().unscaledTime() - shownAt_;
+    engine::Engine& eng = engine::Engine::current();
+    const float t = eng.unscaledTime() - shownAt_;
     const float left = secondsLeft();
     const int whole = static_cast<int>(std::ceil(left));
-    glow_->gameObject().setRotation(t * 20.0f);
-    const float bob = 1.0f + 0.06f * std::sin(t * 4.0f);
+    // The card's decoration (the turning glow, the bobbing art, the filling bar) moves in steps of
+    // a tenth of a second, so that a window showing the card rests between the steps.
+    constexpr float kStep = 0.1f;
+    const float stepped = std::floor(t / kStep) * kStep;
+    eng.requestFrameAt(eng.timeUs() + std::llround(static_cast<double>(stepped + kStep - t) * 1e6));
+    glow_->gameObject().setRotation(stepped * 20.0f);
+    const float bob = 1.0f + 0.06f * std::sin(stepped * 4.0f);
     art_->gameObject().setLocalScale({bob, bob, 1});
     const bool waitOver = left <= 0;
     if (unit_->format() == AdFormat::RewardedVideo) {
-        bar_->setFillAmount(length_ > 0 ? 1.0f - left / length_ : 1.0f);
+        bar_->setFillAmount(length_ > 0 ? std::min(1.0f, stepped / length_) : 1.0f);
         if (waitOver) {
             unit_->watchedToEnd();
             countdown_->setText("Reward earned! You can close the video.");
