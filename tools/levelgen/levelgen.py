@@ -4,6 +4,9 @@
     levelgen.py write [FIRST LAST]        lay out the fields from the plan, generous move limits
     levelgen.py calibrate [FIRST LAST]    measure them with the automated player and set the
                                           move limits from the measured moves
+    levelgen.py recut --runs FILE         cut the move limits of the shipped levels again from a
+                                          report's runs (after a change to the rules made levels
+                                          easier); a limit is only ever lowered
 
 The move limit of a level is the number of moves within which the planned share of the measured
 runs reached the goal (campaign.target_win_rate); the report shows it as the 75th percentile of the
@@ -261,18 +264,45 @@ def cmd_calibrate(first, last, seeds, autoplay, jobs, attempts):
             level, attempt, target, wins, len(moves), GENEROUS_LIMIT, limit, "%.1f" % p75 if p75 else "-"), flush=True)
 
 
+def cmd_recut(runs_file, first, last):
+    """Lowers the move limit of each level won clearly more often than planned (by more than the
+    calibration's 5 points) to the fewest moves within which its planned share of the measured runs
+    reached the goal. The runs were played with the current limit, so a level now harder than
+    planned keeps its limit, and one close to its plan is left alone."""
+    results = runs.read_runs(runs_file)
+    for level in range(first, last + 1):
+        moves = [r.moves if r.outcome == "won" else None for r in results if r.level == level]
+        if not moves:
+            continue
+        head, _ = read_level(level)
+        current = int(head["LIMIT"].split("/")[1])
+        target = c.target_win_rate(level)
+        cut = limit_for(moves, target)
+        wins = sum(1 for m in moves if m is not None)
+        recut = cut is not None and cut < current and wins > (target + 0.05) * len(moves)
+        if recut:
+            rewrite(level, limit=cut)
+        print("level %3d: target %.2f, won %d/%d at %d moves, limit %d" % (
+            level, target, wins, len(moves), current, cut if recut else current), flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("command", choices=["write", "calibrate"])
+    parser.add_argument("command", choices=["write", "calibrate", "recut"])
     parser.add_argument("first", nargs="?", type=int, default=1)
     parser.add_argument("last", nargs="?", type=int, default=c.LEVELS)
     parser.add_argument("--seeds", type=int, default=40)
     parser.add_argument("--jobs", type=int, default=runs.MAX_JOBS)
     parser.add_argument("--attempts", type=int, default=6)
     parser.add_argument("--autoplay", default=str(ROOT / "build" / "glimmer-autoplay"))
+    parser.add_argument("--runs", help="recut: the report's per-run records (glimmer-soak --runs-out)")
     args = parser.parse_args()
     if args.command == "write":
         cmd_write(args.first, args.last)
+    elif args.command == "recut":
+        if not args.runs:
+            parser.error("recut needs --runs FILE")
+        cmd_recut(args.runs, args.first, args.last)
     else:
         cmd_calibrate(args.first, args.last, args.seeds, args.autoplay, args.jobs, args.attempts)
 
