@@ -72,8 +72,8 @@ def simulate_all(autoplay, levels, seeds, timeout=3600):
     `glimmer-autoplay --simulate` process; its records, as read_runs reads them."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "runs.jsonl")
-        spec = ",".join(str(level) for level in sorted(levels))
-        subprocess.run([str(autoplay), "--simulate", spec, "win", "--seeds", "0-%d" % (seeds - 1), "--runs-out", out],
+        level_list = ",".join(str(level) for level in sorted(levels))
+        subprocess.run([str(autoplay), "--simulate", level_list, "win", "--seeds", "0-%d" % (seeds - 1), "--runs-out", out],
                        check=True, timeout=timeout, stdout=subprocess.DEVNULL)
         return read_runs(out)
 
