@@ -23,6 +23,7 @@ void World::destroy(GameObject* object) {
     if (!object || object->destroyRequested_) return;
     object->destroyRequested_ = true;
     destroyPending_ = true;
+    doomed_.insert(object);
     for (auto* c : object->children_) destroy(c);
 }
 
@@ -30,6 +31,7 @@ void World::destroy(Component* component) {
     if (!component || component->destroyRequested_) return;
     component->destroyRequested_ = true;
     destroyPending_ = true;
+    doomed_.insert(component->object_);
 }
 
 void World::keepAcrossLoads(GameObject* object) {
@@ -224,6 +226,7 @@ void World::finishComponent(Component* c) {
 void World::destroyNow(GameObject* o) {
     for (std::size_t i = 0; i < o->children_.size(); ++i) {
         o->children_[i]->destroyRequested_ = true;  // also children attached after the request
+        doomed_.insert(o->children_[i]);
         destroyNow(o->children_[i]);
     }
     for (std::size_t i = 0; i < o->components_.size(); ++i) finishComponent(o->components_[i].get());
@@ -231,31 +234,36 @@ void World::destroyNow(GameObject* o) {
 }
 
 void World::sweepDestroyed() {
-    // onDestroy hooks may destroy more; repeat until nothing is pending.
+    // onDestroy hooks may destroy more; repeat until nothing is pending. Each pass visits the
+    // objects with something to destroy in creation order, as a walk over every object would:
+    // one marked during the pass after the object being visited is visited in the same pass.
+    if (!destroyPending_) return;
     while (destroyPending_) {
         destroyPending_ = false;
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            GameObject* o = objects_[i].get();
+        for (auto it = doomed_.begin(); it != doomed_.end(); ++it) {
+            GameObject* o = *it;
             if (o->destroyRequested_ && (!o->parent_ || !o->parent_->destroyRequested_)) destroyNow(o);
             for (std::size_t k = 0; k < o->components_.size(); ++k)
                 if (o->components_[k]->destroyRequested_) finishComponent(o->components_[k].get());
         }
         // A hook asked for more destruction, possibly of an object this pass had already passed:
         // finish those before anything is freed (finishing again is a no-op for the others).
-        if (destroyPending_) continue;
-        std::erase_if(behaviours_, [](Component* c) { return c->destroyedCalled_; });
-        for (auto* list : {&unstarted_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
-            std::erase_if(*list, [](Component* c) { return c->destroyedCalled_; });
-        for (auto& o : objects_) {
-            if (o->destroyRequested_) {
-                if (o->parent_ && !o->parent_->destroyRequested_) std::erase(o->parent_->children_, o.get());
-            } else {
-                std::erase_if(o->components_, [](const auto& c) { return c->destroyedCalled_; });
-            }
-        }
-        // Children go before the objects they hang under are freed; the whole set is freed together.
-        std::erase_if(objects_, [](const auto& o) { return o->destroyRequested_; });
     }
+    std::erase_if(behaviours_, [](Component* c) { return c->destroyedCalled_; });
+    for (auto* list : {&unstarted_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
+        std::erase_if(*list, [](Component* c) { return c->destroyedCalled_; });
+    bool objectsGo = false;
+    for (GameObject* o : doomed_) {
+        if (o->destroyRequested_) {
+            objectsGo = true;
+            if (o->parent_ && !o->parent_->destroyRequested_) std::erase(o->parent_->children_, o);
+        } else {
+            std::erase_if(o->components_, [](const auto& c) { return c->destroyedCalled_; });
+        }
+    }
+    doomed_.clear();
+    // Children go before the objects they hang under are freed; the whole set is freed together.
+    if (objectsGo) std::erase_if(objects_, [](const auto& o) { return o->destroyRequested_; });
 }
 
 void World::clear() {

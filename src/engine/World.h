@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,11 @@ private:
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::uint64_t nextCreationOrder_ = 1;
     bool destroyPending_ = false;
+    // The objects to destroy or to lose components at the next sweep, in creation order.
+    struct CreatedEarlier {
+        bool operator()(const GameObject* a, const GameObject* b) const { return a->id() < b->id(); }
+    };
+    std::set<GameObject*, CreatedEarlier> doomed_;
     std::map<std::string, Template, std::less<>> templates_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string sceneName_;
