@@ -113,9 +113,7 @@ bool World::applyPendingLoad() {
 
 void World::registerComponent(Component* c) {
     behaviours_.push_back(c);
-    unstarted_.push_back(c);
     c->creationOrder_ = nextCreationOrder_++;
-    startsPending_ = true;
     if (!c->object_->activeInHierarchy()) return;
     awaken(c);
     if (c->enabled_) enableComponent(c);
@@ -124,14 +122,13 @@ void World::registerComponent(Component* c) {
 void World::awaken(Component* c) {
     if (c->awoken_ || c->destroyedCalled_) return;
     c->awoken_ = true;
-    startsPending_ = true;
     c->awake();
 }
 
 void World::enableComponent(Component* c) {
     if (c->enabledCalled_ || !c->enabled_ || c->destroyedCalled_) return;
     c->enabledCalled_ = true;
-    startsPending_ = true;
+    if (!c->started_) startable_.insert(c);
     c->onEnable();
 }
 
@@ -171,19 +168,20 @@ void World::forEachWithHook(std::vector<Component*>& list, std::uint8_t hook, Fn
 }
 
 void World::runStarts() {
-    // Components created by a start are started in the same sweep (they join the end of the list).
-    if (!startsPending_) return;
-    startsPending_ = false;
+    // Only a component that has been enabled on an active object can start, so the sweep visits
+    // just those, in creation order. Components created (or enabled) by a start after the one
+    // starting are started in the same sweep; one enabled earlier in the order waits for the next.
+    if (startable_.empty()) return;
     std::vector<Component*> started;
-    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
-        Component* c = unstarted_[i];
+    for (auto it = startable_.begin(); it != startable_.end();) {
+        Component* c = *it;
+        it = startable_.erase(it);
         if (!c->started_ && !c->destroyedCalled_ && !c->destroyRequested_ && c->awoken_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             started.push_back(c);
             c->start();
         }
     }
-    std::erase_if(unstarted_, [](const Component* c) { return c->started_ || c->destroyedCalled_; });
     if (started.empty()) return;
     // Started in creation order (those created by a start were created after it): merged into each
     // phase's list, which stays in creation order.
@@ -250,8 +248,9 @@ void World::sweepDestroyed() {
         // finish those before anything is freed (finishing again is a no-op for the others).
     }
     std::erase_if(behaviours_, [](Component* c) { return c->destroyedCalled_; });
-    for (auto* list : {&unstarted_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
+    for (auto* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_})
         std::erase_if(*list, [](Component* c) { return c->destroyedCalled_; });
+    std::erase_if(startable_, [](const Component* c) { return c->destroyedCalled_; });
     bool objectsGo = false;
     for (GameObject* o : doomed_) {
         if (o->destroyRequested_) {

@@ -100,8 +100,11 @@ private:
     std::uint64_t nextId_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // every live component, in creation order
-    std::vector<Component*> unstarted_;   // those not yet started, in creation order
-    bool startsPending_ = false;
+    // Those not yet started that have been enabled on an active object since, in creation order.
+    struct MadeEarlier {
+        bool operator()(const Component* a, const Component* b) const { return a->creationOrder_ < b->creationOrder_; }
+    };
+    std::set<Component*, MadeEarlier> startable_;
     std::uint64_t activationCount_ = 1;          // one may have become ready to start since the last sweep
     // Per frame phase, the started components whose class may have that hook (a class without it
     // is dropped once the base hook has been called), in creation order. A component joins them
