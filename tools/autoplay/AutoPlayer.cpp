@@ -1,11 +1,12 @@
 #include "AutoPlayer.h"
 
+#include "AimSweep.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -53,28 +54,38 @@ bool matchable(const Ball& b) {
     return b.ItemKind && (b.ItemKind->itemType == field::ItemTypes::Simple || b.ItemKind->itemType == field::ItemTypes::Cub);
 }
 
-// The field as cells: positions, the balls in them and which cells touch.
+// The field as cells: positions, the balls in them and which cells touch. The positions are read
+// once: nothing moves while one shot is chosen (no frame runs).
 struct Field {
     std::vector<Square*> cells;
+    std::vector<Vec2> positions;
     std::vector<std::vector<int>> touching;
     float spacing = 1;
 
     explicit Field(engine::World& world) {
         for (engine::GameObject* o : world.findAllWithTag("Mesh"))
-            if (auto* sq = o->getComponent<Square>(); sq && !o->isDestroyed()) cells.push_back(sq);
+            if (auto* sq = o->getComponent<Square>(); sq && !o->isDestroyed()) {
+                cells.push_back(sq);
+                positions.push_back(o->position().xy());
+            }
         float best = 10;
         for (std::size_t i = 0; i + 1 < cells.size(); ++i)
             if (cells[i]->row == cells[i + 1]->row) best = std::min(best, distance(pos(i), pos(i + 1)));
         spacing = best;
         touching.resize(cells.size());
+        const float reach = spacing * 1.2f;
         for (std::size_t i = 0; i < cells.size(); ++i)
-            for (std::size_t j = i + 1; j < cells.size(); ++j)
-                if (distance(pos(i), pos(j)) < spacing * 1.2f) {
+            for (std::size_t j = i + 1; j < cells.size(); ++j) {
+                // A cell a whole reach away on either axis is no nearer than that in all.
+                const Vec2 d = pos(i) - pos(j);
+                if (std::fabs(d.x) >= reach || std::fabs(d.y) >= reach) continue;
+                if (distance(pos(i), pos(j)) < reach) {
                     touching[i].push_back(static_cast<int>(j));
                     touching[j].push_back(static_cast<int>(i));
                 }
+            }
     }
-    Vec2 pos(std::size_t i) const { return cells[i]->gameObject().position().xy(); }
+    Vec2 pos(std::size_t i) const { return positions[i]; }
     Ball* ball(std::size_t i) const {
         Ball* b = cells[i]->Busy();
         return b && !b->Destroyed() ? b : nullptr;
@@ -125,53 +136,59 @@ float valueOfPowerUpLanding(const Field& field, Vec2 probe, field::Powerups powe
 float valueOfLanding(const Field& field, Vec2 probe, int colour) {
     const int landing = field.freeCellNear(probe);
     if (landing < 0) return -1;
-    // The group of the shot's colour the landing joins.
-    std::set<int> group;
+    // The group of the shot's colour the landing joins (a mark per cell).
+    const std::size_t n = field.cells.size();
+    std::vector<char> group(n, 0), seen(n, 0);
+    std::size_t groupSize = 0;
     std::deque<int> open{landing};
-    std::set<int> seen{landing};
+    seen[static_cast<std::size_t>(landing)] = 1;
     while (!open.empty()) {
         const int i = open.front();
         open.pop_front();
         for (int j : field.touching[static_cast<std::size_t>(i)]) {
-            if (seen.count(j)) continue;
-            seen.insert(j);
-            Ball* b = field.ball(static_cast<std::size_t>(j));
+            const auto cell = static_cast<std::size_t>(j);
+            if (seen[cell]) continue;
+            seen[cell] = 1;
+            Ball* b = field.ball(cell);
             if (b && matchable(*b) && static_cast<int>(b->color()) == colour) {
-                group.insert(j);
+                group[cell] = 1;
+                ++groupSize;
                 open.push_back(j);
             }
         }
     }
-    const bool removes = group.size() >= 2;
+    const bool removes = groupSize >= 2;
     // What would still hang from the top (or from the centre ball of a round field) without it.
-    std::set<int> held;
+    std::vector<char> held(n, 0);
     if (removes) {
         const bool round = field::LevelData::GetTarget() == field::TargetType::Round;
         std::deque<int> from;
-        for (std::size_t i = 0; i < field.cells.size(); ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             Ball* b = field.ball(i);
-            if (!b || group.count(static_cast<int>(i))) continue;
+            if (!b || group[i]) continue;
             if (round ? b->gameObject().compareTag("centerball") : field.cells[i]->row == 0) {
-                held.insert(static_cast<int>(i));
+                held[i] = 1;
                 from.push_back(static_cast<int>(i));
             }
         }
         while (!from.empty()) {
             const int i = from.front();
             from.pop_front();
-            for (int j : field.touching[static_cast<std::size_t>(i)])
-                if (!held.count(j) && !group.count(j) && field.ball(static_cast<std::size_t>(j))) {
-                    held.insert(j);
+            for (int j : field.touching[static_cast<std::size_t>(i)]) {
+                const auto cell = static_cast<std::size_t>(j);
+                if (!held[cell] && !group[cell] && field.ball(cell)) {
+                    held[cell] = 1;
                     from.push_back(j);
                 }
+            }
         }
     }
-    float value = removes ? 0 : 0.3f * static_cast<float>(group.size());
+    float value = removes ? 0 : 0.3f * static_cast<float>(groupSize);
     const field::TargetType target = field::LevelData::GetTarget();
-    for (std::size_t i = 0; i < field.cells.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         Ball* b = field.ball(i);
         if (!b || !removes) continue;
-        const bool goes = group.count(static_cast<int>(i)) || !held.count(static_cast<int>(i));
+        const bool goes = group[i] || !held[i];
         if (!goes) continue;
         value += 1;
         if (b->isTarget) value += target == field::TargetType::RescuePets ? 8.0f : 4.0f;
@@ -238,38 +255,25 @@ std::optional<AutoPlayer::Landing> AutoPlayer::bestLanding(bool catapultBall, Go
     const std::optional<field::aim::AimScene> scene = aimScene(world, shot->gameObject());
     const Field field(world);
     const engine::GameObject* hub = world.findWithTag("centerball");
-    std::optional<Landing> best;
-    for (int step = 0; step <= 64; ++step) {
-        const float degrees = 24.0f + 2.0f * static_cast<float>(step);
-        const float a = degrees * 3.14159265f / 180.0f;
-        const Vec2 dir{std::cos(a), std::sin(a)};
-        const Vec2 aim = from + dir * 4.0f;
-        if (aim.y <= ms->lowerLineAngle + 0.05f || aim.y >= 5.9f) continue;
-        // Follow the line: off at most one side wall, to the first ball or the top edge.
-        std::optional<Vec2> probe;
+    auto follow = [&](field::FieldPoint d) -> std::optional<field::FieldPoint> {
+        // Off at most one side wall, to the first ball or the top edge.
         if (scene) {
-            if (const std::optional<field::aim::AimEnd> end = field::aim::traceAim(*scene, {from.x, from.y}, {dir.x, dir.y}))
-                probe = Vec2{end->probe.x, end->probe.y};
-        } else {
-            probe = followLineWithPhysics(from, dir, shot->gameObject());
+            if (const std::optional<field::aim::AimEnd> end = field::aim::traceAim(*scene, {from.x, from.y}, d)) return end->probe;
+            return std::nullopt;
         }
-        // A line that meets nothing is a wasted shot: the best there is when playing to lose.
-        if (!probe && goal == Goal::Win) continue;
-        float value = !probe                                  ? -0.5f
-                            : shot->powerUp != field::Powerups::NONE ? valueOfPowerUpLanding(field, *probe, shot->powerUp)
-                                                                     : valueOfLanding(field, *probe, static_cast<int>(shot->color()));
-        // No free cell where the line ends (a turned wheel's rim): the shot seats somewhere far, a
-        // last resort when winning and harmless when losing.
-        if (value < 0 && probe) value = goal == Goal::Win ? -1.0f : 0.0f;
-        // Playing to lose also keeps away from the goal: low on the field, or far from a round
-        // field's centre ball.
-        float key = value;
-        if (goal == Goal::Lose && probe) key += hub ? -0.2f * distance(*probe, hub->position().xy()) : 0.2f * probe->y;
-        // Playing to lose takes the landing that does the least.
-        const bool better = !best || (goal == Goal::Win ? key > best->value : key < best->value);
-        if (better) best = Landing{aim, key};
-    }
-    return best;
+        if (const std::optional<Vec2> p = followLineWithPhysics(from, {d.x, d.y}, shot->gameObject())) return field::FieldPoint{p->x, p->y};
+        return std::nullopt;
+    };
+    auto valueAt = [&](field::FieldPoint p) {
+        return shot->powerUp != field::Powerups::NONE ? valueOfPowerUpLanding(field, {p.x, p.y}, shot->powerUp)
+                                                      : valueOfLanding(field, {p.x, p.y}, static_cast<int>(shot->color()));
+    };
+    // Playing to lose keeps low on the field, or far from a round field's centre ball.
+    auto awayFromGoal = [&](field::FieldPoint p) { return hub ? -0.2f * distance({p.x, p.y}, hub->position().xy()) : 0.2f * p.y; };
+    const std::optional<AimChoice> best =
+        sweepAims({from.x, from.y}, ms->lowerLineAngle, goal == Goal::Win, follow, valueAt, awayFromGoal);
+    if (!best) return std::nullopt;
+    return Landing{{best->pointer.x, best->pointer.y}, best->value};
 }
 
 std::optional<Vec2> AutoPlayer::followLineWithPhysics(Vec2 from, Vec2 dir, const engine::GameObject& shot) {

@@ -1,5 +1,7 @@
 #include "SimulatedPlayer.h"
 
+#include "AimSweep.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -152,23 +154,18 @@ std::optional<SimulatedPlayer::Choice> SimulatedPlayer::bestAim(SimGoal goal, bo
                 hub = level_.cellInWorld(c);
                 break;
             }
-    std::optional<Choice> best;
-    for (int step = 0; step < field::aim::kAimSteps; ++step) {
-        const FieldPoint aim = field::aim::aimPoint(from, step);
-        if (aim.y <= level_.layout().lowerLine + 0.05f || aim.y >= 5.9f) continue;
-        const std::optional<field::aim::AimEnd> end = field::aim::traceAim(scene, from, field::aim::aimDirection(step));
-        // A line that meets nothing is a wasted shot: the best there is when playing to lose.
-        if (!end && goal == SimGoal::Win) continue;
-        float value = !end                                   ? -0.5f
-                      : shot.powerUp != field::Powerups::NONE ? valueOfPowerUpLanding(end->probe, shot.powerUp)
-                                                              : valueOfLanding(end->probe, shot);
-        if (value < 0 && end) value = goal == SimGoal::Win ? -1.0f : 0.0f;
-        float key = value;
-        if (goal == SimGoal::Lose && end) key += hub ? -0.2f * distance(end->probe, *hub) : 0.2f * end->probe.y;
-        const bool better = !best || (goal == SimGoal::Win ? key > best->value : key < best->value);
-        if (better) best = Choice{aim, key};
-    }
-    return best;
+    auto follow = [&](FieldPoint dir) -> std::optional<FieldPoint> {
+        if (const std::optional<field::aim::AimEnd> end = field::aim::traceAim(scene, from, dir)) return end->probe;
+        return std::nullopt;
+    };
+    auto valueAt = [&](FieldPoint probe) {
+        return shot.powerUp != field::Powerups::NONE ? valueOfPowerUpLanding(probe, shot.powerUp) : valueOfLanding(probe, shot);
+    };
+    auto awayFromGoal = [&](FieldPoint probe) { return hub ? -0.2f * distance(probe, *hub) : 0.2f * probe.y; };
+    const std::optional<AimChoice> best =
+        sweepAims(from, level_.layout().lowerLine, goal == SimGoal::Win, follow, valueAt, awayFromGoal);
+    if (!best) return std::nullopt;
+    return Choice{best->pointer, best->value};
 }
 
 SimulatedPlay SimulatedPlayer::play(SimGoal goal, int maxShots) {
