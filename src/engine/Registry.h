@@ -6,9 +6,10 @@
 // every headless run — starts with empty slots and no state carries over from a previous one.
 
 #include <cassert>
+#include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -22,8 +23,8 @@ public:
     // The object in T's slot, or nullptr.
     template <class T>
     T* find() const {
-        const auto it = slots_.find(key<T>());
-        return it == slots_.end() ? nullptr : static_cast<T*>(it->second.object);
+        const Slot* slot = slotOf(key<T>());
+        return slot ? static_cast<T*>(slot->object) : nullptr;
     }
 
     // The object in T's slot; the slot must be filled.
@@ -37,7 +38,7 @@ public:
     // Puts `object` in T's slot (not owned), replacing whatever was there.
     template <class T>
     void set(T* object) {
-        Slot& slot = slots_[key<T>()];
+        Slot& slot = slotFor(key<T>());
         slot.owned.reset();
         slot.object = object;
     }
@@ -45,15 +46,15 @@ public:
     // Empties T's slot if it still holds `object` (a newer one may have replaced it).
     template <class T>
     void clear(const T* object) {
-        const auto it = slots_.find(key<T>());
-        if (it != slots_.end() && it->second.object == object && !it->second.owned) slots_.erase(it);
+        const std::size_t i = indexOf(key<T>());
+        if (i < keys_.size() && slots_[i]->object == object && !slots_[i]->owned) erase(i);
     }
 
     // Takes ownership of `object` and puts it in T's slot; it lives until replaced or the engine goes.
     template <class T>
     T& own(std::unique_ptr<T> object) {
         T* raw = object.get();
-        Slot& slot = slots_[key<T>()];
+        Slot& slot = slotFor(key<T>());
         slot.owned = std::shared_ptr<void>(std::move(object));
         slot.object = raw;
         return *raw;
@@ -71,15 +72,17 @@ public:
     // once the world is cleared and before it takes its parts down, so an owned object may still use
     // the preference store while it goes.
     void releaseOwned() {
-        for (auto it = slots_.begin(); it != slots_.end();) {
-            if (it->second.owned) {
-                std::shared_ptr<void> owned = std::move(it->second.owned);
-                it = slots_.erase(it);
+        // An owned object may use the registry while it goes: its slot is out of the lists first.
+        for (std::size_t i = 0; i < slots_.size();) {
+            if (slots_[i]->owned) {
+                std::shared_ptr<void> owned = std::move(slots_[i]->owned);
+                erase(i);
                 owned.reset();
             } else {
-                ++it;
+                ++i;
             }
         }
+        keys_.clear();
         slots_.clear();
     }
 
@@ -114,7 +117,29 @@ private:
         void* object = nullptr;
         std::shared_ptr<void> owned;
     };
-    std::unordered_map<const void*, Slot> slots_;
+    // A few dozen slots, looked up many times a frame: the keys side by side, searched in order, are
+    // quicker than a hash. Each slot lives on its own, so a reference to it outlasts other changes.
+    std::size_t indexOf(const void* k) const {
+        std::size_t i = 0;
+        while (i < keys_.size() && keys_[i] != k) ++i;
+        return i;
+    }
+    const Slot* slotOf(const void* k) const {
+        const std::size_t i = indexOf(k);
+        return i < keys_.size() ? slots_[i].get() : nullptr;
+    }
+    Slot& slotFor(const void* k) {
+        const std::size_t i = indexOf(k);
+        if (i < keys_.size()) return *slots_[i];
+        keys_.push_back(k);
+        return *slots_.emplace_back(std::make_unique<Slot>());
+    }
+    void erase(std::size_t i) {
+        keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
+        slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    std::vector<const void*> keys_;
+    std::vector<std::unique_ptr<Slot>> slots_;
 };
 
 }  // namespace engine
