@@ -54,12 +54,17 @@ bool matchable(const Ball& b) {
     return b.ItemKind && (b.ItemKind->itemType == field::ItemTypes::Simple || b.ItemKind->itemType == field::ItemTypes::Cub);
 }
 
-// The field as cells: positions, the balls in them and which cells touch. The positions are read
-// once: nothing moves while one shot is chosen (no frame runs).
+// A point a whole `reach` away from another on either axis is no nearer than that in all (the
+// distance of the two is at least each axis's difference), so the costly distance can be skipped.
+bool outOfReach(Vec2 a, Vec2 b, float reach) { return std::fabs(a.x - b.x) >= reach || std::fabs(a.y - b.y) >= reach; }
+
+// The field as cells: positions, the balls in them and which cells touch. All is read once:
+// nothing moves or changes while one shot is chosen (no frame runs).
 struct Field {
     std::vector<Square*> cells;
     std::vector<Vec2> positions;
-    std::vector<std::vector<int>> touching;
+    std::vector<Ball*> balls;
+    std::vector<std::vector<int>> touching;  // each in ascending order
     float spacing = 1;
 
     explicit Field(engine::World& world) {
@@ -67,34 +72,38 @@ struct Field {
             if (auto* sq = o->getComponent<Square>(); sq && !o->isDestroyed()) {
                 cells.push_back(sq);
                 positions.push_back(o->position().xy());
+                Ball* b = sq->Busy();
+                balls.push_back(b && !b->Destroyed() ? b : nullptr);
             }
         float best = 10;
         for (std::size_t i = 0; i + 1 < cells.size(); ++i)
             if (cells[i]->row == cells[i + 1]->row) best = std::min(best, distance(pos(i), pos(i + 1)));
         spacing = best;
-        touching.resize(cells.size());
-        const float reach = spacing * 1.2f;
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            for (std::size_t j = i + 1; j < cells.size(); ++j) {
-                // A cell a whole reach away on either axis is no nearer than that in all.
-                const Vec2 d = pos(i) - pos(j);
-                if (std::fabs(d.x) >= reach || std::fabs(d.y) >= reach) continue;
-                if (distance(pos(i), pos(j)) < reach) {
-                    touching[i].push_back(static_cast<int>(j));
-                    touching[j].push_back(static_cast<int>(i));
-                }
+        findTouching(spacing * 1.2f);
+    }
+    // The cells nearer than `reach` to each other, found along the cells in order of x.
+    void findTouching(float reach) {
+        const std::size_t n = cells.size();
+        touching.assign(n, {});
+        std::vector<std::size_t> byX(n);
+        for (std::size_t i = 0; i < n; ++i) byX[i] = i;
+        std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return pos(a).x < pos(b).x; });
+        for (std::size_t k = 0; k < n; ++k)
+            for (std::size_t m = k + 1; m < n && pos(byX[m]).x - pos(byX[k]).x < reach; ++m) {
+                const std::size_t i = byX[k], j = byX[m];
+                if (outOfReach(pos(i), pos(j), reach) || !(distance(pos(i), pos(j)) < reach)) continue;
+                touching[i].push_back(static_cast<int>(j));
+                touching[j].push_back(static_cast<int>(i));
             }
+        for (auto& list : touching) std::sort(list.begin(), list.end());
     }
     Vec2 pos(std::size_t i) const { return positions[i]; }
-    Ball* ball(std::size_t i) const {
-        Ball* b = cells[i]->Busy();
-        return b && !b->Destroyed() ? b : nullptr;
-    }
+    Ball* ball(std::size_t i) const { return balls[i]; }
     int freeCellNear(Vec2 p) const {
         int best = -1;
         float bestD = spacing * 1.3f;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (ball(i)) continue;
+            if (ball(i) || outOfReach(pos(i), p, bestD)) continue;
             const float d = distance(pos(i), p);
             if (d < bestD) {
                 bestD = d;
