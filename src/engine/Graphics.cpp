@@ -6,7 +6,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #if defined(__GLIBC__)
@@ -69,6 +68,12 @@ bool isOpaque(SDL_Surface* surface) {
 const char* kSystemFonts[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
+// A ribbon's triangles on the screen: the solid inside and the soft edge.
+struct RibbonTriangles {
+    std::vector<SDL_Vertex> body, edge;
+    bool opaque = false;
+};
+
 }  // namespace
 
 struct Graphics::Impl {
@@ -91,6 +96,24 @@ struct Graphics::Impl {
         SDL_Rect clip{};
     };
     bool recording = false;
+
+    // A ribbon that stays where it is (the map's path) is worked out once: its triangles are kept
+    // with what they were made from, for as long as the ribbon is drawn frame after frame.
+    struct Ribbon {
+        std::vector<Vec2> points;
+        float width = 0;
+        Color color;
+        Camera camera;
+        int screenW = 0, screenH = 0;
+        RibbonTriangles triangles;
+        std::uint64_t lastFrame = 0;
+
+        bool madeFrom(const std::vector<Vec2>& p, float w, Color c, const Camera& view, int sw, int sh) const {
+            return width == w && color == c && camera.center == view.center && camera.halfHeight == view.halfHeight &&
+                   screenW == sw && screenH == sh && points == p;
+        }
+    };
+    std::unordered_map<const void*, Ribbon> ribbons;  // by the drawer's list of points
     std::vector<Command> commands;
     std::vector<SDL_Vertex> vertices;
     std::vector<FramePiece> pieces;
@@ -748,6 +771,7 @@ void Graphics::beginRecording() {
     m.pieces.clear();
     for (SDL_Texture* t : m.graveyard) SDL_DestroyTexture(t);
     m.graveyard.clear();
+    std::erase_if(m.ribbons, [&m](const auto& kept) { return kept.second.lastFrame + 1 < m.frameNumber; });
 #if defined(__GLIBC__)
     // The small pictures freed lie between others in the heap: hand their pages back.
     if (trimmed) malloc_trim(0);
@@ -927,18 +951,20 @@ void Graphics::line(const std::vector<Vec2>& points, float width, Color color) {
     impl_->geometry(nullptr, v.data(), static_cast<int>(v.size()));
 }
 
-void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color) {
-    if (!impl_->renderer || points.size() < 2 || width <= 0 || color.a <= 0) return;
-    const float half = width * pixelsPerUnit() * 0.5f;
-    if (half < 0.25f) return;
+namespace {
+
+RibbonTriangles ribbonTriangles(const Graphics& g, const std::vector<Vec2>& points, float width, Color color) {
+    RibbonTriangles mesh;
+    const float half = width * g.pixelsPerUnit() * 0.5f;
+    if (half < 0.25f) return mesh;
     // Screen points, without repeats (a zero-length piece has no direction).
     std::vector<Vec2> p;
     p.reserve(points.size());
     for (const Vec2& w : points) {
-        const Vec2 s = worldToScreen(w);
+        const Vec2 s = g.worldToScreen(w);
         if (p.empty() || distance(p.back(), s) > 0.01f) p.push_back(s);
     }
-    if (p.size() < 2) return;
+    if (p.size() < 2) return mesh;
     const std::size_t n = p.size();
     // Each point's offset to the band's left edge: the mean of its pieces' normals, lengthened
     // so that the band keeps its width through a bend (limited at sharp corners).
@@ -959,7 +985,7 @@ void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color)
     // Opaque inside, fading to nothing over the outermost pixel, which smooths the edge.
     const float inner = std::max(0.0f, half - 0.5f), outer = half + 0.5f;
     const SDL_Color solid = toSdl(color), clear = toSdl(color.withAlpha(0));
-    const float sw = static_cast<float>(display_.width()), sh = static_cast<float>(display_.height());
+    const float sw = static_cast<float>(g.width()), sh = static_cast<float>(g.height());
     auto onScreen = [&](Vec2 a, Vec2 b) {
         return std::max(a.x, b.x) + outer * 2 > 0 && std::max(a.y, b.y) + outer * 2 > 0 &&
                std::min(a.x, b.x) - outer * 2 < sw && std::min(a.y, b.y) - outer * 2 < sh;
@@ -967,7 +993,8 @@ void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color)
     // The solid inside and the soft edge go in separate batches: the software renderer fills an
     // unblended triangle straight into the frame, but blends each other one through a scratch
     // picture of its bounding box.
-    std::vector<SDL_Vertex> v, body;
+    std::vector<SDL_Vertex>& v = mesh.edge;
+    std::vector<SDL_Vertex>& body = mesh.body;
     auto vertex = [](Vec2 at, SDL_Color c) { return SDL_Vertex{{at.x, at.y}, c, {0, 0}}; };
     auto triangle = [&](Vec2 a, Vec2 b, Vec2 c) {
         body.insert(body.end(), {vertex(a, solid), vertex(b, solid), vertex(c, solid)});
@@ -1003,15 +1030,30 @@ void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color)
     };
     cap(p[0], (p[0] - p[1]).normalized());
     cap(p[n - 1], (p[n - 1] - p[n - 2]).normalized());
+    mesh.opaque = solid.a == 255;
+    return mesh;
+}
+
+}  // namespace
+
+void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color) {
+    if (!impl_->renderer || points.size() < 2 || width <= 0 || color.a <= 0) return;
+    Impl::Ribbon& kept = impl_->ribbons[&points];
+    const Camera& view = display_.camera();
+    const int sw = display_.width(), sh = display_.height();
+    if (!kept.madeFrom(points, width, color, view, sw, sh))
+        kept = {points, width, color, view, sw, sh, ribbonTriangles(*this, points, width, color)};
+    kept.lastFrame = impl_->frameNumber;
+    const RibbonTriangles& mesh = kept.triangles;
     SDL_Renderer* r = impl_->renderer;
-    if (!body.empty()) {
+    if (!mesh.body.empty()) {
         SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
         SDL_GetRenderDrawBlendMode(r, &previous);
-        if (solid.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        impl_->geometry(nullptr, body.data(), static_cast<int>(body.size()));
+        if (mesh.opaque) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        impl_->geometry(nullptr, mesh.body.data(), static_cast<int>(mesh.body.size()));
         SDL_SetRenderDrawBlendMode(r, previous);
     }
-    if (!v.empty()) impl_->geometry(nullptr, v.data(), static_cast<int>(v.size()));
+    if (!mesh.edge.empty()) impl_->geometry(nullptr, mesh.edge.data(), static_cast<int>(mesh.edge.size()));
 }
 
 void Graphics::rectScreen(Rect rect, Color color) {
