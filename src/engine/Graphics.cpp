@@ -68,9 +68,18 @@ bool isOpaque(SDL_Surface* surface) {
 const char* kSystemFonts[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
+// Triangles drawn frame after frame unchanged: their bounds on the screen and the key of their
+// vertices are worked out once, the first time they are drawn.
+struct KeptTriangles {
+    std::vector<SDL_Vertex> vertices;
+    bool sealed = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::uint64_t key = 0;
+};
+
 // A ribbon's triangles on the screen: the solid inside and the soft edge.
 struct RibbonTriangles {
-    std::vector<SDL_Vertex> body, edge;
+    KeptTriangles body, edge;
     bool opaque = false;
 };
 
@@ -157,7 +166,7 @@ struct Graphics::Impl {
     }
 
     // Keeps a recorded command with its bounds (a pixel of margin for smoothing) and its key.
-    void keep(Command c, float x0, float y0, float x1, float y1) {
+    void keep(Command c, float x0, float y0, float x1, float y1, const std::uint64_t* verticesKey = nullptr) {
         std::uint64_t key = mix(static_cast<std::uint64_t>(c.kind) + 1,
                                 c.texture ? reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(c.texture)) : 0);
         key = mixBytes(key, c.mod);
@@ -166,7 +175,10 @@ struct Graphics::Impl {
         if (c.hasSrc) key = mixBytes(key, c.src);
         key = mixBytes(key, c.dst);
         key = mixBytes(key, c.angle);
-        for (std::size_t i = 0; i < c.vertexCount; ++i) key = mixBytes(key, vertices[c.firstVertex + i]);
+        if (verticesKey)
+            key = mix(key, *verticesKey);
+        else
+            for (std::size_t i = 0; i < c.vertexCount; ++i) key = mixBytes(key, vertices[c.firstVertex + i]);
         if (c.kind == Command::Kind::Clip) key = mixBytes(key, c.clip);
         pieces.push_back({key, static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
                           static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1});
@@ -227,6 +239,36 @@ struct Graphics::Impl {
             y1 = std::max(y1, v[i].position.y);
         }
         keep(c, x0, y0, x1, y1);
+    }
+
+    void geometry(KeptTriangles& kept) {
+        if (kept.vertices.empty()) return;
+        if (!recording) {
+            SDL_RenderGeometry(renderer, nullptr, kept.vertices.data(), static_cast<int>(kept.vertices.size()), nullptr,
+                               0);
+            return;
+        }
+        if (!kept.sealed) {
+            const SDL_Vertex& first = kept.vertices.front();
+            kept.x0 = kept.x1 = first.position.x;
+            kept.y0 = kept.y1 = first.position.y;
+            kept.key = 0;
+            for (const SDL_Vertex& v : kept.vertices) {
+                kept.x0 = std::min(kept.x0, v.position.x);
+                kept.y0 = std::min(kept.y0, v.position.y);
+                kept.x1 = std::max(kept.x1, v.position.x);
+                kept.y1 = std::max(kept.y1, v.position.y);
+                kept.key = mixBytes(kept.key, v);
+            }
+            kept.sealed = true;
+        }
+        Command c;
+        c.kind = Command::Kind::Geometry;
+        SDL_GetRenderDrawBlendMode(renderer, &c.blend);
+        c.firstVertex = vertices.size();
+        c.vertexCount = kept.vertices.size();
+        vertices.insert(vertices.end(), kept.vertices.begin(), kept.vertices.end());
+        keep(c, kept.x0, kept.y0, kept.x1, kept.y1, &kept.key);
     }
 
     void fill(const SDL_FRect& r, SDL_Color color) {
@@ -993,8 +1035,8 @@ RibbonTriangles ribbonTriangles(const Graphics& g, const std::vector<Vec2>& poin
     // The solid inside and the soft edge go in separate batches: the software renderer fills an
     // unblended triangle straight into the frame, but blends each other one through a scratch
     // picture of its bounding box.
-    std::vector<SDL_Vertex>& v = mesh.edge;
-    std::vector<SDL_Vertex>& body = mesh.body;
+    std::vector<SDL_Vertex>& v = mesh.edge.vertices;
+    std::vector<SDL_Vertex>& body = mesh.body.vertices;
     auto vertex = [](Vec2 at, SDL_Color c) { return SDL_Vertex{{at.x, at.y}, c, {0, 0}}; };
     auto triangle = [&](Vec2 a, Vec2 b, Vec2 c) {
         body.insert(body.end(), {vertex(a, solid), vertex(b, solid), vertex(c, solid)});
@@ -1044,16 +1086,16 @@ void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color)
     if (!kept.madeFrom(points, width, color, view, sw, sh))
         kept = {points, width, color, view, sw, sh, ribbonTriangles(*this, points, width, color)};
     kept.lastFrame = impl_->frameNumber;
-    const RibbonTriangles& mesh = kept.triangles;
+    RibbonTriangles& mesh = kept.triangles;
     SDL_Renderer* r = impl_->renderer;
-    if (!mesh.body.empty()) {
+    if (!mesh.body.vertices.empty()) {
         SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
         SDL_GetRenderDrawBlendMode(r, &previous);
         if (mesh.opaque) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        impl_->geometry(nullptr, mesh.body.data(), static_cast<int>(mesh.body.size()));
+        impl_->geometry(mesh.body);
         SDL_SetRenderDrawBlendMode(r, previous);
     }
-    if (!mesh.edge.empty()) impl_->geometry(nullptr, mesh.edge.data(), static_cast<int>(mesh.edge.size()));
+    impl_->geometry(mesh.edge);
 }
 
 void Graphics::rectScreen(Rect rect, Color color) {
