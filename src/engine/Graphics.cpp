@@ -887,8 +887,8 @@ void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotati
     // A sprite wholly off the screen costs nothing (a tall scrolling map holds far more than the
     // view shows); the half diagonal covers any rotation, an unturned sprite needs only its own
     // half size (a screen-wide picture beside the view is then skipped too).
-    const bool turned = std::fmod(std::abs(rotation), 360.0f) >= 0.01f;
-    const float reach = 0.5f * std::sqrt(w * w + h * h);
+    const bool turned = rotation != 0 && std::fmod(std::abs(rotation), 360.0f) >= 0.01f;
+    const float reach = turned ? 0.5f * std::sqrt(w * w + h * h) : 0;
     const float reachX = turned ? reach : 0.5f * std::abs(w), reachY = turned ? reach : 0.5f * std::abs(h);
     if (c.x + reachX <= 0 || c.y + reachY <= 0 || c.x - reachX >= static_cast<float>(width()) ||
         c.y - reachY >= static_cast<float>(height()))
@@ -901,7 +901,7 @@ void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotati
     if (flipX != (w < 0)) flip |= SDL_FLIP_HORIZONTAL;
     if (h < 0) flip |= SDL_FLIP_VERTICAL;
     // The plain copy is far cheaper than the rotating one in the software renderer.
-    if (flip == SDL_FLIP_NONE && std::fmod(std::abs(rotation), 360.0f) < 0.01f)
+    if (flip == SDL_FLIP_NONE && !turned)
         impl_->copy(t, nullptr, dst);
     else
         impl_->copyEx(t, dst, -rotation, static_cast<SDL_RendererFlip>(flip));
