@@ -19,6 +19,8 @@ if [ "${1:-}" = "--check" ]; then
   root=$(mktemp -d)
   trap 'rm -rf "$root"' EXIT
   dpkg-deb --info "$deb" >&2
+  # The web library is opened at run time, so no link tells dpkg-shlibdeps about it.
+  dpkg-deb -f "$deb" Depends | grep -q 'libcurl4' || { echo "package: Depends does not name libcurl4" >&2; exit 1; }
   dpkg-deb -x "$deb" "$root"
   # The packaged binary carries no path into this source tree.
   if grep -q "$(pwd)" "$root/usr/bin/glimmer-pop"; then echo "package: the binary names $(pwd)" >&2; exit 1; fi
