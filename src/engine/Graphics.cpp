@@ -451,13 +451,9 @@ struct Graphics::Impl {
         auto it = a.sizes.find(key);
         if (it != a.sizes.end()) return used(it->second);
         if (steady) rememberExact(a, key);
-        SDL_Texture* tex = nullptr;
         bool opaque = false;
-        if (SDL_Surface* surface = picture(a.file, key, steady, opaque)) {
-            tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
-            if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_FreeSurface(surface);
-        }
+        SDL_Texture* tex = pictureTexture(a.file, key, steady, opaque);
+        if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (!tex) {
             Log::warning("cannot rasterise " + a.file.string() + ": " + IMG_GetError());
             a.missing = true;
@@ -469,21 +465,32 @@ struct Graphics::Impl {
         return tex;
     }
 
-    // The picture of an SVG at `size` in ARGB8888: from the art cache when it holds it, else
-    // rasterised (and then kept there). Both ways give the same pixels.
-    SDL_Surface* picture(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
+    // The texture of an SVG at `size`: from the art cache when it holds it (the pixels copied
+    // straight from the mapped file), else rasterised (and then kept there). Both ways give the
+    // same pixels.
+    SDL_Texture* pictureTexture(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
         const int fitting = exact ? 1 : 0;
-        if (auto cached = artCache.load(file, size.first, size.second, fitting)) {
-            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, cached->width, cached->height, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (surface) {
-                for (int y = 0; y < cached->height; ++y)
-                    std::memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                                cached->pixels.data() + static_cast<std::ptrdiff_t>(y) * cached->width,
-                                static_cast<std::size_t>(cached->width) * 4);
-                opaque = cached->opaque;
-                return surface;
+        if (auto cached = artCache.map(file, size.first, size.second, fitting)) {
+            SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(cached->pixels()),
+                                                                   cached->width(), cached->height(), 32,
+                                                                   cached->width() * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (view) {
+                SDL_Texture* tex = tagged(SDL_CreateTextureFromSurface(renderer, view));
+                SDL_FreeSurface(view);
+                opaque = cached->opaque();
+                if (tex) return tex;
             }
         }
+        SDL_Surface* surface = rasterise(file, size, exact, opaque);
+        if (!surface) return nullptr;
+        SDL_Texture* tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
+        SDL_FreeSurface(surface);
+        return tex;
+    }
+
+    // The picture of an SVG at `size` in ARGB8888, rasterised and kept in the art cache.
+    SDL_Surface* rasterise(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
+        const int fitting = exact ? 1 : 0;
         SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
         if (!rw) return nullptr;
         SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, size.first, size.second);
@@ -495,15 +502,7 @@ struct Graphics::Impl {
         SDL_FreeSurface(surface);
         if (!argb) return nullptr;
         opaque = isOpaque(argb);
-        if (artCache.enabled()) {
-            CachedPicture keep{argb->w, argb->h, opaque, {}};
-            keep.pixels.resize(static_cast<std::size_t>(argb->w) * argb->h);
-            for (int y = 0; y < argb->h; ++y)
-                std::memcpy(keep.pixels.data() + static_cast<std::ptrdiff_t>(y) * argb->w,
-                            static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
-                            static_cast<std::size_t>(argb->w) * 4);
-            artCache.store(file, size.first, size.second, fitting, keep);
-        }
+        artCache.store(file, size.first, size.second, fitting, argb->w, argb->h, opaque, argb->pixels, argb->pitch);
         return argb;
     }
 
