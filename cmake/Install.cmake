@@ -48,9 +48,11 @@ set(CPACK_PACKAGE_DESCRIPTION "Aim the launcher into a field of coloured balls, 
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the binary links come from dpkg-shlibdeps; the font is read from its system path.
+# The libraries the binary links come from dpkg-shlibdeps; the font is read from its system path;
+# the web library is opened at the first web request and the mixer with the sound device, so no
+# link names them (curl 7.85 brought the protocol lists the requests set).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libcurl4 (>= 7.85), libsdl2-mixer-2.0-0 (>= 2.6.0)")
 # The social login opens the system browser with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_STRIP_FILES ON)

@@ -19,6 +19,10 @@ if [ "${1:-}" = "--check" ]; then
   root=$(mktemp -d)
   trap 'rm -rf "$root"' EXIT
   dpkg-deb --info "$deb" >&2
+  # The web and mixer libraries are opened at run time, so no link tells dpkg-shlibdeps about them.
+  for needed in libcurl4 libsdl2-mixer-2.0-0; do
+    dpkg-deb -f "$deb" Depends | grep -q "$needed" || { echo "package: Depends does not name $needed" >&2; exit 1; }
+  done
   dpkg-deb -x "$deb" "$root"
   # The packaged binary carries no path into this source tree.
   if grep -q "$(pwd)" "$root/usr/bin/glimmer-pop"; then echo "package: the binary names $(pwd)" >&2; exit 1; fi

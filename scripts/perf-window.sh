@@ -10,7 +10,10 @@
 #   scripts/perf-window.sh [--binary PATH] [--seconds N] [--level N] [--runs N]
 #   scripts/perf-window.sh --soak SECONDS     resident memory over a long session of play from the
 #                                             map: levels won and lost, menus, offers and ads
+#   scripts/perf-window.sh --starts N         the start alone: a cold start of the map and of the
+#                                             level, then N warm starts of each; median and best
 #
+# PERF_WINDOW_CPU=N runs the game on that core alone (taskset), as the start figures are quoted.
 # PERF_WINDOW_SHOTS=DIR keeps a screenshot of each screen as measured (and of the soak every 30 s),
 # PERF_WINDOW_KEEP=DIR the game's output.
 #
@@ -24,6 +27,7 @@ seconds=10
 level=5
 runs=1
 soak=0
+starts=0
 soak_level=()
 inside=0
 arguments=("$@")
@@ -34,8 +38,9 @@ while [ $# -gt 0 ]; do
     --level) level=$2; soak_level=(--level "$2"); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --soak) soak=$2; shift 2 ;;
+    --starts) starts=$2; shift 2 ;;
     --inside-x) inside=1; shift ;;
-    *) echo "usage: $0 [--binary PATH] [--seconds N] [--level N] [--runs N] [--soak SECONDS]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--binary PATH] [--seconds N] [--level N] [--runs N] [--soak SECONDS] [--starts N]" >&2; exit 2 ;;
   esac
 done
 
@@ -52,6 +57,12 @@ stats_flag=()
 "$binary" --help 2>&1 | grep -q -- --frame-stats && stats_flag=(--frame-stats)
 
 now_ns() { date +%s%N; }
+
+launch=()
+if [ -n "${PERF_WINDOW_CPU:-}" ]; then
+  command -v taskset >/dev/null || { echo "$0: PERF_WINDOW_CPU needs taskset" >&2; exit 2; }
+  launch=(taskset -c "$PERF_WINDOW_CPU")
+fi
 
 # Nanoseconds on a CPU of every thread of the process so far.
 cpu_ns() {
@@ -121,7 +132,7 @@ measure() {
   local data="$work/data" out="$work/$name.out"
   mkdir -p "$data"
   local t0; t0=$(now_ns)
-  "$binary" --data-dir "$data" "${stats_flag[@]}" "$@" > "$out" 2>&1 &
+  "${launch[@]}" "$binary" --data-dir "$data" "${stats_flag[@]}" "$@" > "$out" 2>&1 &
   local pid=$!
   local window=""
   for _ in $(seq 1 400); do
@@ -200,6 +211,46 @@ if [ "$soak" -gt 0 ]; then
   kill -TERM "$pid"
   wait "$pid" || true
   [ -n "${PERF_WINDOW_KEEP:-}" ] && cp "$work/soak.out" "$PERF_WINDOW_KEEP/soak.out"
+  exit 0
+fi
+
+# The start alone: launches, waits for the window and a second more, closes; prints the launch's
+# window, first-frame and first-frame CPU milliseconds.
+start_once() {
+  local out="$work/start.out" data="$work/data"
+  mkdir -p "$data"
+  local t0; t0=$(now_ns)
+  "${launch[@]}" "$binary" --data-dir "$data" --frame-stats "$@" > "$out" 2>&1 &
+  local pid=$! window=""
+  for _ in $(seq 1 400); do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.01
+  done
+  sleep 1
+  kill -TERM "$pid"
+  wait "$pid" || true
+  awk -v t0="$t0" '/^frame-stats: window-shown-epoch-ns/ { w = $3 } /^frame-stats: first-frame-epoch-ns/ { f = $3 }
+    /^frame-stats: first-frame-cpu-ms/ { c = $3 }
+    END { printf "%d %d %d\n", (w - t0) / 1e6, (f - t0) / 1e6, c }' "$out"
+}
+
+# Median and best of a column of numbers.
+median_best() { sort -n | awk '{ v[NR] = $1 } END { printf "%s %s", v[int((NR + 1) / 2)], v[1] }'; }
+
+if [ "$starts" -gt 0 ]; then
+  printf '%-22s %5s %18s %18s %18s\n' start runs "window ms med/min" "1st frame med/min" "1st cpu med/min"
+  for screen in map level; do
+    args=()
+    [ "$screen" = level ] && args=(--level "$level")
+    read -r cw cf cc <<< "$(start_once "${args[@]}")"
+    printf '%-22s %5s %18s %18s %18s\n' "$screen-cold-cache" 1 "$cw" "$cf" "$cc"
+    : > "$work/starts"
+    for _ in $(seq 1 "$starts"); do start_once "${args[@]}" >> "$work/starts"; done
+    printf '%-22s %5s %18s %18s %18s\n' "$screen" "$starts" "$(cut -d' ' -f1 "$work/starts" | median_best | tr ' ' /)" \
+      "$(cut -d' ' -f2 "$work/starts" | median_best | tr ' ' /)" "$(cut -d' ' -f3 "$work/starts" | median_best | tr ' ' /)"
+  done
+  echo "load $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores${PERF_WINDOW_CPU:+, the game on core $PERF_WINDOW_CPU}"
   exit 0
 fi
 

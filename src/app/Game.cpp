@@ -218,7 +218,11 @@ int Game::run() {
     // Headless runs make no sound: the dummy driver keeps the mixer's behaviour without a device.
     if (options_.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::Audio audio(&engine.resources());
-    audio.open();
+    // A window shows its first frame before the sound device opens (the mixer's libraries, a
+    // sound server's connection); music asked for meanwhile starts when it does. Scripted and
+    // headless runs open it at once, as their sessions replay with it.
+    const bool audioAfterFirstFrame = !options_.headless && !scripted && !runner_;
+    if (!audioAfterFirstFrame) audio.open();
     flow::SoundBase::setOutput(&audio);
     struct OutputReset {
         ~OutputReset() { flow::SoundBase::setOutput(nullptr); }
@@ -344,9 +348,17 @@ int Game::run() {
         engine::FrameStats stats;
         if (options_.frameStats) stats.windowShown(windowShownAt);
         WindowLoop loop(engine, display);
+        bool shownFirstFrame = false, audioOpened = !audioAfterFirstFrame;
         loop.run([&] {
+            // The pass after the first frame was drawn (and timed) opens the sound device.
+            if (shownFirstFrame && !audioOpened) {
+                audioOpened = true;
+                audio.open();
+            }
             drewThisFrame = false;
-            return runFrame();
+            const bool more = runFrame();
+            shownFirstFrame = shownFirstFrame || drewThisFrame;
+            return more;
         }, [&] { return drewThisFrame; }, options_.frameStats ? &stats : nullptr);
         if (options_.frameStats) stats.print(std::cout);
     }

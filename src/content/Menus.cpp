@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "content/BoostHost.h"
+#include "content/GameBoostHost.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"

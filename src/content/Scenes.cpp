@@ -1,6 +1,6 @@
 #include "content/Scenes.h"
 
-#include "content/BoostHost.h"
+#include "content/GameBoostHost.h"
 #include "content/EditorScene.h"
 #include "content/GameScene.h"
 #include "content/MapScene.h"

@@ -10,6 +10,7 @@
 #include <map>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -29,6 +30,58 @@ const void* s_deviceHolder = nullptr;
 float clamp01f(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 int toMixVolume(float linear) { return static_cast<int>(std::lround(clamp01f(linear) * MIX_MAX_VOLUME)); }
+
+// The mixer library, opened with the first device rather than linked: its decoders bring in a
+// dozen libraries (synthesisers, trackers, sound servers) that a start has no use for before
+// the first sound. Only the header's declarations are used at build time.
+#define GLIMMER_MIXER_FUNCTIONS(X) \
+    X(Mix_OpenAudio)               \
+    X(Mix_CloseAudio)              \
+    X(Mix_AllocateChannels)        \
+    X(Mix_Volume)                  \
+    X(Mix_VolumeMusic)             \
+    X(Mix_LoadWAV)                 \
+    X(Mix_FreeChunk)               \
+    X(Mix_LoadMUS)                 \
+    X(Mix_FreeMusic)               \
+    X(Mix_PlayChannel)             \
+    X(Mix_HaltChannel)             \
+    X(Mix_GroupAvailable)          \
+    X(Mix_GroupOldest)             \
+    X(Mix_Playing)                 \
+    X(Mix_PlayMusic)               \
+    X(Mix_HaltMusic)               \
+    X(Mix_PlayingMusic)
+
+struct MixerLibrary {
+#define GLIMMER_MIXER_MEMBER(name) decltype(&::name) name = nullptr;
+    GLIMMER_MIXER_FUNCTIONS(GLIMMER_MIXER_MEMBER)
+#undef GLIMMER_MIXER_MEMBER
+};
+
+constexpr const char* kMixerFile = "libSDL2_mixer-2.0.so.0";
+
+// The library, opened on the first call and kept for the run; null when it cannot be opened
+// (then `error` says why).
+const MixerLibrary* mixerLibrary(std::string& error) {
+    static bool tried = false;
+    static MixerLibrary library;
+    static std::string failure;
+    if (!tried) {
+        tried = true;
+        if (void* handle = SDL_LoadObject(kMixerFile)) {
+#define GLIMMER_MIXER_LOOKUP(name)                                                                 \
+    library.name = reinterpret_cast<decltype(&::name)>(SDL_LoadFunction(handle, #name));            \
+    if (!library.name && failure.empty()) failure = std::string("the mixer library has no function ") + #name;
+            GLIMMER_MIXER_FUNCTIONS(GLIMMER_MIXER_LOOKUP)
+#undef GLIMMER_MIXER_LOOKUP
+        } else {
+            failure = std::string("cannot open the mixer library ") + kMixerFile + ": " + SDL_GetError();
+        }
+    }
+    error = failure;
+    return failure.empty() ? &library : nullptr;
+}
 
 // Whether any audio driver SDL tries first could find a device: a sound server's socket, a sound
 // card's device node, or a driver the user chose.
@@ -54,6 +107,7 @@ struct Audio::Impl {
     };
 
     const Resources* resources = nullptr;
+    const MixerLibrary* mix = nullptr;  // set while open
     bool open = false;
     bool hintOverridden = false;
     std::string driver;
@@ -67,6 +121,8 @@ struct Audio::Impl {
 
     Mix_Music* music = nullptr;
     std::string musicFile;
+    // Music asked for before the device opened: it starts when the device does.
+    std::optional<std::pair<std::string, bool>> pendingMusic;
     std::string musicMissingLogged;
     float musicVolume = 1.0f;
 
@@ -77,7 +133,7 @@ struct Audio::Impl {
     void applyChannelVolumes() {
         if (!open) return;
         for (std::size_t ch = 0; ch < channelScale.size(); ++ch)
-            Mix_Volume(static_cast<int>(ch), channelVolume(channelScale[ch]));
+            mix->Mix_Volume(static_cast<int>(ch), channelVolume(channelScale[ch]));
     }
 
     const Resources* resolver() const {
@@ -94,7 +150,7 @@ struct Audio::Impl {
 
     bool decode(Clip& clip) {
         if (clip.chunk || clip.decodeFailed || !open) return clip.chunk != nullptr;
-        clip.chunk = Mix_LoadWAV(clip.file.c_str());
+        clip.chunk = mix->Mix_LoadWAV(clip.file.c_str());
         if (!clip.chunk) {
             clip.decodeFailed = true;
             Log::warning("audio: cannot decode \"" + clip.file + "\": " + Mix_GetError());
@@ -104,11 +160,13 @@ struct Audio::Impl {
 
     // The device, once; false leaves nothing initialised.
     bool tryOpen(const AudioConfig& config, std::string& error) {
+        mix = mixerLibrary(error);
+        if (!mix) return false;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;
         }
-        if (Mix_OpenAudio(config.frequency, MIX_DEFAULT_FORMAT, 2, config.bufferFrames) != 0) {
+        if (mix->Mix_OpenAudio(config.frequency, MIX_DEFAULT_FORMAT, 2, config.bufferFrames) != 0) {
             error = Mix_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
@@ -124,10 +182,10 @@ struct Audio::Impl {
 
     void freeSamples() {
         for (auto& clip : clips) {
-            if (clip.chunk) Mix_FreeChunk(clip.chunk);
+            if (clip.chunk) mix->Mix_FreeChunk(clip.chunk);
             clip.chunk = nullptr;
         }
-        if (music) Mix_FreeMusic(music);
+        if (music) mix->Mix_FreeMusic(music);
         music = nullptr;
         musicFile.clear();
     }
@@ -177,23 +235,24 @@ bool Audio::open(const AudioConfig& config) {
     const char* driver = SDL_GetCurrentAudioDriver();
     m.driver = driver ? driver : "";
     const int channels = std::max(1, config.channels);
-    Mix_AllocateChannels(channels);
+    impl_->mix->Mix_AllocateChannels(channels);
     m.channelScale.assign(static_cast<std::size_t>(channels), 1.0f);
     m.applyChannelVolumes();
-    Mix_VolumeMusic(toMixVolume(m.musicVolume));
+    impl_->mix->Mix_VolumeMusic(toMixVolume(m.musicVolume));
     for (auto& clip : m.clips) clip.decodeFailed = false;
     // The fallback has already said which driver plays.
     if (!fellBack) Log::info("audio: driver \"" + m.driver + "\", " + std::to_string(channels) + " channels");
+    if (auto wanted = std::exchange(m.pendingMusic, std::nullopt)) playMusic(wanted->first, wanted->second);
     return true;
 }
 
 void Audio::close() {
     Impl& m = *impl_;
     if (m.open) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        impl_->mix->Mix_HaltChannel(-1);
+        impl_->mix->Mix_HaltMusic();
         m.freeSamples();
-        Mix_CloseAudio();
+        impl_->mix->Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m.open = false;
         m.driver.clear();
@@ -229,17 +288,17 @@ void Audio::playOneShot(int clip, float volumeScale) {
     if (!m.open || clip < 0 || clip >= static_cast<int>(m.clips.size())) return;
     Impl::Clip& c = m.clips[static_cast<std::size_t>(clip)];
     if (!m.decode(c)) return;
-    int channel = Mix_GroupAvailable(-1);
+    int channel = impl_->mix->Mix_GroupAvailable(-1);
     if (channel < 0) {
         // Every channel is busy: the oldest one-shot gives way to the new one.
-        channel = Mix_GroupOldest(-1);
+        channel = impl_->mix->Mix_GroupOldest(-1);
         if (channel < 0) return;
-        Mix_HaltChannel(channel);
+        impl_->mix->Mix_HaltChannel(channel);
     }
     const float scale = volumeScale < 0 ? 0 : volumeScale;
     m.channelScale[static_cast<std::size_t>(channel)] = scale;
-    Mix_Volume(channel, m.channelVolume(scale));
-    if (Mix_PlayChannel(channel, c.chunk, 0) < 0) Log::debug(std::string("audio: play failed: ") + Mix_GetError());
+    impl_->mix->Mix_Volume(channel, m.channelVolume(scale));
+    if (impl_->mix->Mix_PlayChannel(channel, c.chunk, 0) < 0) Log::debug(std::string("audio: play failed: ") + Mix_GetError());
 }
 
 void Audio::setSourceVolume(float volume) {
@@ -249,10 +308,10 @@ void Audio::setSourceVolume(float volume) {
 
 float Audio::sourceVolume() const { return impl_->sourceVolume; }
 
-int Audio::playingCount() const { return impl_->open ? Mix_Playing(-1) : 0; }
+int Audio::playingCount() const { return impl_->open ? impl_->mix->Mix_Playing(-1) : 0; }
 
 void Audio::stopAll() {
-    if (impl_->open) Mix_HaltChannel(-1);
+    if (impl_->open) impl_->mix->Mix_HaltChannel(-1);
 }
 
 bool Audio::setMixerParameter(std::string_view name, float decibels) {
@@ -279,7 +338,10 @@ float Audio::decibelsToGain(float decibels) {
 
 void Audio::playMusic(std::string path, bool loop) {
     Impl& m = *impl_;
-    if (!m.open) return;
+    if (!m.open) {
+        m.pendingMusic.emplace(std::move(path), loop);
+        return;
+    }
     auto file = m.resolve(path);
     if (!file) {
         if (m.musicMissingLogged != path) Log::warning("audio: no music file \"" + path + "\"");
@@ -287,30 +349,31 @@ void Audio::playMusic(std::string path, bool loop) {
         return;
     }
     if (m.musicFile != file->string()) {
-        Mix_HaltMusic();
-        if (m.music) Mix_FreeMusic(m.music);
-        m.music = Mix_LoadMUS(file->c_str());
+        impl_->mix->Mix_HaltMusic();
+        if (m.music) impl_->mix->Mix_FreeMusic(m.music);
+        m.music = impl_->mix->Mix_LoadMUS(file->c_str());
         m.musicFile = m.music ? file->string() : std::string();
         if (!m.music) {
             Log::warning("audio: cannot decode music \"" + file->string() + "\": " + Mix_GetError());
             return;
         }
     }
-    Mix_VolumeMusic(toMixVolume(m.musicVolume));
-    if (Mix_PlayMusic(m.music, loop ? -1 : 1) != 0) Log::debug(std::string("audio: music failed: ") + Mix_GetError());
+    impl_->mix->Mix_VolumeMusic(toMixVolume(m.musicVolume));
+    if (impl_->mix->Mix_PlayMusic(m.music, loop ? -1 : 1) != 0) Log::debug(std::string("audio: music failed: ") + Mix_GetError());
 }
 
 void Audio::stopMusic() {
-    if (impl_->open) Mix_HaltMusic();
+    impl_->pendingMusic.reset();
+    if (impl_->open) impl_->mix->Mix_HaltMusic();
 }
 
 void Audio::setMusicVolume(float volume) {
     impl_->musicVolume = clamp01f(volume);
-    if (impl_->open) Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
+    if (impl_->open) impl_->mix->Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
 }
 
 float Audio::musicVolume() const { return impl_->musicVolume; }
 
-bool Audio::musicPlaying() const { return impl_->open && Mix_PlayingMusic() != 0; }
+bool Audio::musicPlaying() const { return impl_->open && impl_->mix->Mix_PlayingMusic() != 0; }
 
 }  // namespace engine

@@ -81,7 +81,8 @@ public:
     // The linear gain a decibel value stands for.
     static float decibelsToGain(float decibels);
 
-    // The music stream (not affected by the effect group's gain).
+    // The music stream (not affected by the effect group's gain). Music asked for before the
+    // device opens starts when it opens.
     void playMusic(std::string path, bool loop) override;
     void stopMusic() override;
     void setMusicVolume(float volume) override;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -108,6 +110,47 @@ void setIcon(SDL_Window* window, const std::filesystem::path& file) {
     SDL_FreeSurface(icon);
 }
 
+// Sets an environment variable for as long as it lives, unless the user set it (or the value is
+// null); then takes it away again. Only for the start, before any other thread runs.
+class ScopedDefaultEnv {
+public:
+    ScopedDefaultEnv(const char* name, const char* value) : name_(name) {
+        if (!value || std::getenv(name)) return;
+        setenv(name, value, 0);
+        set_ = true;
+    }
+    ~ScopedDefaultEnv() {
+        if (set_) unsetenv(name_);
+    }
+    ScopedDefaultEnv(const ScopedDefaultEnv&) = delete;
+    ScopedDefaultEnv& operator=(const ScopedDefaultEnv&) = delete;
+
+private:
+    const char* name_;
+    bool set_ = false;
+};
+
+// Whether a session message bus can be reached without starting one: named in the environment,
+// or at its usual socket.
+bool sessionBusReachable() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+}
+
+// SDL's video start connects to the session bus (for the screensaver and input methods), and
+// without one the bus library forks a launcher to start a bus daemon for this session. The game
+// needs neither: where no bus runs, an address of a kind no library knows makes the connection
+// fail at once. The game also takes no typed text, so the window system's input method need not
+// parse the locale's table of compose sequences (thousands of lines, at every start): an empty
+// one keeps keys and gamepads as they are. Both hold only while SDL starts, so that a program the
+// game opens (a browser) gets the user's environment unchanged.
+struct QuietVideoStart {
+    ScopedDefaultEnv bus{"DBUS_SESSION_BUS_ADDRESS", sessionBusReachable() ? nullptr : "disabled:"};
+    ScopedDefaultEnv compose{"XCOMPOSEFILE", "/dev/null"};
+};
+
 }  // namespace
 
 Display::Display() : impl_(std::make_unique<Impl>()) {}
@@ -121,6 +164,8 @@ bool Display::open(const DisplayConfig& config) {
     // Software frames need no GL stack: the dummy driver draws them without loading one.
     if (config.headless && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, config.softwareWhenHeadless ? "dummy" : "offscreen");
+    std::optional<QuietVideoStart> quietStart;
+    if (!config.headless) quietStart.emplace();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("video is unavailable: ") + SDL_GetError());
         return false;
@@ -134,6 +179,8 @@ bool Display::open(const DisplayConfig& config) {
         else
             Log::warning(std::string("gamepads are unavailable: ") + SDL_GetError());
     }
+
+    quietStart.reset();
 
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.headless)

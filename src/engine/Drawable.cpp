@@ -13,9 +13,13 @@ void Drawable::onDisable() { world().engine().drawList().remove(this); }
 void DrawList::add(Drawable* d) {
     d->sequence_ = nextSequence_++;
     items_.push_back(d);
+    membersChanged_ = true;
 }
 
-void DrawList::remove(Drawable* d) { std::erase(items_, d); }
+void DrawList::remove(Drawable* d) {
+    std::erase(items_, d);
+    membersChanged_ = true;
+}
 
 int DrawList::addOverlay(std::function<void(Graphics&)> pass) {
     overlays_.emplace_back(nextOverlay_, std::move(pass));
@@ -27,12 +31,17 @@ void DrawList::removeOverlay(int id) {
 }
 
 void DrawList::draw(Graphics& g) {
-    sorted_ = items_;
-    std::sort(sorted_.begin(), sorted_.end(), [](const Drawable* a, const Drawable* b) {
+    // The order rarely changes from one frame to the next: sort again only when it did.
+    if (membersChanged_) {
+        sorted_ = items_;
+        membersChanged_ = false;
+    }
+    auto before = [](const Drawable* a, const Drawable* b) {
         if (a->sortingLayer_ != b->sortingLayer_) return a->sortingLayer_ < b->sortingLayer_;
         if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ < b->sortingOrder_;
         return a->sequence_ < b->sequence_;
-    });
+    };
+    if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) std::sort(sorted_.begin(), sorted_.end(), before);
     for (Drawable* d : sorted_) d->draw(g);
     for (auto& [id, pass] : overlays_) pass(g);
 }

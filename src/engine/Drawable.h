@@ -58,6 +58,7 @@ public:
 private:
     std::vector<Drawable*> items_;
     std::vector<Drawable*> sorted_;
+    bool membersChanged_ = false;
     std::uint64_t nextSequence_ = 1;
     std::vector<std::pair<int, std::function<void(Graphics&)>>> overlays_;
     int nextOverlay_ = 1;

@@ -6,7 +6,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #if defined(__GLIBC__)
@@ -69,6 +68,21 @@ bool isOpaque(SDL_Surface* surface) {
 const char* kSystemFonts[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
+// Triangles drawn frame after frame unchanged: their bounds on the screen and the key of their
+// vertices are worked out once, the first time they are drawn.
+struct KeptTriangles {
+    std::vector<SDL_Vertex> vertices;
+    bool sealed = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::uint64_t key = 0;
+};
+
+// A ribbon's triangles on the screen: the solid inside and the soft edge.
+struct RibbonTriangles {
+    KeptTriangles body, edge;
+    bool opaque = false;
+};
+
 }  // namespace
 
 struct Graphics::Impl {
@@ -91,6 +105,24 @@ struct Graphics::Impl {
         SDL_Rect clip{};
     };
     bool recording = false;
+
+    // A ribbon that stays where it is (the map's path) is worked out once: its triangles are kept
+    // with what they were made from, for as long as the ribbon is drawn frame after frame.
+    struct Ribbon {
+        std::vector<Vec2> points;
+        float width = 0;
+        Color color;
+        Camera camera;
+        int screenW = 0, screenH = 0;
+        RibbonTriangles triangles;
+        std::uint64_t lastFrame = 0;
+
+        bool madeFrom(const std::vector<Vec2>& p, float w, Color c, const Camera& view, int sw, int sh) const {
+            return width == w && color == c && camera.center == view.center && camera.halfHeight == view.halfHeight &&
+                   screenW == sw && screenH == sh && points == p;
+        }
+    };
+    std::unordered_map<const void*, Ribbon> ribbons;  // by the drawer's list of points
     std::vector<Command> commands;
     std::vector<SDL_Vertex> vertices;
     std::vector<FramePiece> pieces;
@@ -134,7 +166,7 @@ struct Graphics::Impl {
     }
 
     // Keeps a recorded command with its bounds (a pixel of margin for smoothing) and its key.
-    void keep(Command c, float x0, float y0, float x1, float y1) {
+    void keep(Command c, float x0, float y0, float x1, float y1, const std::uint64_t* verticesKey = nullptr) {
         std::uint64_t key = mix(static_cast<std::uint64_t>(c.kind) + 1,
                                 c.texture ? reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(c.texture)) : 0);
         key = mixBytes(key, c.mod);
@@ -143,7 +175,10 @@ struct Graphics::Impl {
         if (c.hasSrc) key = mixBytes(key, c.src);
         key = mixBytes(key, c.dst);
         key = mixBytes(key, c.angle);
-        for (std::size_t i = 0; i < c.vertexCount; ++i) key = mixBytes(key, vertices[c.firstVertex + i]);
+        if (verticesKey)
+            key = mix(key, *verticesKey);
+        else
+            for (std::size_t i = 0; i < c.vertexCount; ++i) key = mixBytes(key, vertices[c.firstVertex + i]);
         if (c.kind == Command::Kind::Clip) key = mixBytes(key, c.clip);
         pieces.push_back({key, static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
                           static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1});
@@ -204,6 +239,36 @@ struct Graphics::Impl {
             y1 = std::max(y1, v[i].position.y);
         }
         keep(c, x0, y0, x1, y1);
+    }
+
+    void geometry(KeptTriangles& kept) {
+        if (kept.vertices.empty()) return;
+        if (!recording) {
+            SDL_RenderGeometry(renderer, nullptr, kept.vertices.data(), static_cast<int>(kept.vertices.size()), nullptr,
+                               0);
+            return;
+        }
+        if (!kept.sealed) {
+            const SDL_Vertex& first = kept.vertices.front();
+            kept.x0 = kept.x1 = first.position.x;
+            kept.y0 = kept.y1 = first.position.y;
+            kept.key = 0;
+            for (const SDL_Vertex& v : kept.vertices) {
+                kept.x0 = std::min(kept.x0, v.position.x);
+                kept.y0 = std::min(kept.y0, v.position.y);
+                kept.x1 = std::max(kept.x1, v.position.x);
+                kept.y1 = std::max(kept.y1, v.position.y);
+                kept.key = mixBytes(kept.key, v);
+            }
+            kept.sealed = true;
+        }
+        Command c;
+        c.kind = Command::Kind::Geometry;
+        SDL_GetRenderDrawBlendMode(renderer, &c.blend);
+        c.firstVertex = vertices.size();
+        c.vertexCount = kept.vertices.size();
+        vertices.insert(vertices.end(), kept.vertices.begin(), kept.vertices.end());
+        keep(c, kept.x0, kept.y0, kept.x1, kept.y1, &kept.key);
     }
 
     void fill(const SDL_FRect& r, SDL_Color color) {
@@ -386,13 +451,9 @@ struct Graphics::Impl {
         auto it = a.sizes.find(key);
         if (it != a.sizes.end()) return used(it->second);
         if (steady) rememberExact(a, key);
-        SDL_Texture* tex = nullptr;
         bool opaque = false;
-        if (SDL_Surface* surface = picture(a.file, key, steady, opaque)) {
-            tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
-            if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_FreeSurface(surface);
-        }
+        SDL_Texture* tex = pictureTexture(a.file, key, steady, opaque);
+        if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (!tex) {
             Log::warning("cannot rasterise " + a.file.string() + ": " + IMG_GetError());
             a.missing = true;
@@ -404,21 +465,32 @@ struct Graphics::Impl {
         return tex;
     }
 
-    // The picture of an SVG at `size` in ARGB8888: from the art cache when it holds it, else
-    // rasterised (and then kept there). Both ways give the same pixels.
-    SDL_Surface* picture(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
+    // The texture of an SVG at `size`: from the art cache when it holds it (the pixels copied
+    // straight from the mapped file), else rasterised (and then kept there). Both ways give the
+    // same pixels.
+    SDL_Texture* pictureTexture(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
         const int fitting = exact ? 1 : 0;
-        if (auto cached = artCache.load(file, size.first, size.second, fitting)) {
-            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, cached->width, cached->height, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (surface) {
-                for (int y = 0; y < cached->height; ++y)
-                    std::memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                                cached->pixels.data() + static_cast<std::ptrdiff_t>(y) * cached->width,
-                                static_cast<std::size_t>(cached->width) * 4);
-                opaque = cached->opaque;
-                return surface;
+        if (auto cached = artCache.map(file, size.first, size.second, fitting)) {
+            SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(cached->pixels()),
+                                                                   cached->width(), cached->height(), 32,
+                                                                   cached->width() * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (view) {
+                SDL_Texture* tex = tagged(SDL_CreateTextureFromSurface(renderer, view));
+                SDL_FreeSurface(view);
+                opaque = cached->opaque();
+                if (tex) return tex;
             }
         }
+        SDL_Surface* surface = rasterise(file, size, exact, opaque);
+        if (!surface) return nullptr;
+        SDL_Texture* tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
+        SDL_FreeSurface(surface);
+        return tex;
+    }
+
+    // The picture of an SVG at `size` in ARGB8888, rasterised and kept in the art cache.
+    SDL_Surface* rasterise(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
+        const int fitting = exact ? 1 : 0;
         SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
         if (!rw) return nullptr;
         SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, size.first, size.second);
@@ -430,15 +502,7 @@ struct Graphics::Impl {
         SDL_FreeSurface(surface);
         if (!argb) return nullptr;
         opaque = isOpaque(argb);
-        if (artCache.enabled()) {
-            CachedPicture keep{argb->w, argb->h, opaque, {}};
-            keep.pixels.resize(static_cast<std::size_t>(argb->w) * argb->h);
-            for (int y = 0; y < argb->h; ++y)
-                std::memcpy(keep.pixels.data() + static_cast<std::ptrdiff_t>(y) * argb->w,
-                            static_cast<const Uint8*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
-                            static_cast<std::size_t>(argb->w) * 4);
-            artCache.store(file, size.first, size.second, fitting, keep);
-        }
+        artCache.store(file, size.first, size.second, fitting, argb->w, argb->h, opaque, argb->pixels, argb->pitch);
         return argb;
     }
 
@@ -748,6 +812,7 @@ void Graphics::beginRecording() {
     m.pieces.clear();
     for (SDL_Texture* t : m.graveyard) SDL_DestroyTexture(t);
     m.graveyard.clear();
+    std::erase_if(m.ribbons, [&m](const auto& kept) { return kept.second.lastFrame + 1 < m.frameNumber; });
 #if defined(__GLIBC__)
     // The small pictures freed lie between others in the heap: hand their pages back.
     if (trimmed) malloc_trim(0);
@@ -821,8 +886,8 @@ void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotati
     // A sprite wholly off the screen costs nothing (a tall scrolling map holds far more than the
     // view shows); the half diagonal covers any rotation, an unturned sprite needs only its own
     // half size (a screen-wide picture beside the view is then skipped too).
-    const bool turned = std::fmod(std::abs(rotation), 360.0f) >= 0.01f;
-    const float reach = 0.5f * std::sqrt(w * w + h * h);
+    const bool turned = rotation != 0 && std::fmod(std::abs(rotation), 360.0f) >= 0.01f;
+    const float reach = turned ? 0.5f * std::sqrt(w * w + h * h) : 0;
     const float reachX = turned ? reach : 0.5f * std::abs(w), reachY = turned ? reach : 0.5f * std::abs(h);
     if (c.x + reachX <= 0 || c.y + reachY <= 0 || c.x - reachX >= static_cast<float>(width()) ||
         c.y - reachY >= static_cast<float>(height()))
@@ -835,7 +900,7 @@ void Graphics::sprite(std::string_view art, Vec2 center, Vec2 size, float rotati
     if (flipX != (w < 0)) flip |= SDL_FLIP_HORIZONTAL;
     if (h < 0) flip |= SDL_FLIP_VERTICAL;
     // The plain copy is far cheaper than the rotating one in the software renderer.
-    if (flip == SDL_FLIP_NONE && std::fmod(std::abs(rotation), 360.0f) < 0.01f)
+    if (flip == SDL_FLIP_NONE && !turned)
         impl_->copy(t, nullptr, dst);
     else
         impl_->copyEx(t, dst, -rotation, static_cast<SDL_RendererFlip>(flip));
@@ -927,18 +992,20 @@ void Graphics::line(const std::vector<Vec2>& points, float width, Color color) {
     impl_->geometry(nullptr, v.data(), static_cast<int>(v.size()));
 }
 
-void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color) {
-    if (!impl_->renderer || points.size() < 2 || width <= 0 || color.a <= 0) return;
-    const float half = width * pixelsPerUnit() * 0.5f;
-    if (half < 0.25f) return;
+namespace {
+
+RibbonTriangles ribbonTriangles(const Graphics& g, const std::vector<Vec2>& points, float width, Color color) {
+    RibbonTriangles mesh;
+    const float half = width * g.pixelsPerUnit() * 0.5f;
+    if (half < 0.25f) return mesh;
     // Screen points, without repeats (a zero-length piece has no direction).
     std::vector<Vec2> p;
     p.reserve(points.size());
     for (const Vec2& w : points) {
-        const Vec2 s = worldToScreen(w);
+        const Vec2 s = g.worldToScreen(w);
         if (p.empty() || distance(p.back(), s) > 0.01f) p.push_back(s);
     }
-    if (p.size() < 2) return;
+    if (p.size() < 2) return mesh;
     const std::size_t n = p.size();
     // Each point's offset to the band's left edge: the mean of its pieces' normals, lengthened
     // so that the band keeps its width through a bend (limited at sharp corners).
@@ -959,7 +1026,7 @@ void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color)
     // Opaque inside, fading to nothing over the outermost pixel, which smooths the edge.
     const float inner = std::max(0.0f, half - 0.5f), outer = half + 0.5f;
     const SDL_Color solid = toSdl(color), clear = toSdl(color.withAlpha(0));
-    const float sw = static_cast<float>(display_.width()), sh = static_cast<float>(display_.height());
+    const float sw = static_cast<float>(g.width()), sh = static_cast<float>(g.height());
     auto onScreen = [&](Vec2 a, Vec2 b) {
         return std::max(a.x, b.x) + outer * 2 > 0 && std::max(a.y, b.y) + outer * 2 > 0 &&
                std::min(a.x, b.x) - outer * 2 < sw && std::min(a.y, b.y) - outer * 2 < sh;
@@ -967,7 +1034,8 @@ void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color)
     // The solid inside and the soft edge go in separate batches: the software renderer fills an
     // unblended triangle straight into the frame, but blends each other one through a scratch
     // picture of its bounding box.
-    std::vector<SDL_Vertex> v, body;
+    std::vector<SDL_Vertex>& v = mesh.edge.vertices;
+    std::vector<SDL_Vertex>& body = mesh.body.vertices;
     auto vertex = [](Vec2 at, SDL_Color c) { return SDL_Vertex{{at.x, at.y}, c, {0, 0}}; };
     auto triangle = [&](Vec2 a, Vec2 b, Vec2 c) {
         body.insert(body.end(), {vertex(a, solid), vertex(b, solid), vertex(c, solid)});
@@ -1003,15 +1071,30 @@ void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color)
     };
     cap(p[0], (p[0] - p[1]).normalized());
     cap(p[n - 1], (p[n - 1] - p[n - 2]).normalized());
+    mesh.opaque = solid.a == 255;
+    return mesh;
+}
+
+}  // namespace
+
+void Graphics::ribbon(const std::vector<Vec2>& points, float width, Color color) {
+    if (!impl_->renderer || points.size() < 2 || width <= 0 || color.a <= 0) return;
+    Impl::Ribbon& kept = impl_->ribbons[&points];
+    const Camera& view = display_.camera();
+    const int sw = display_.width(), sh = display_.height();
+    if (!kept.madeFrom(points, width, color, view, sw, sh))
+        kept = {points, width, color, view, sw, sh, ribbonTriangles(*this, points, width, color)};
+    kept.lastFrame = impl_->frameNumber;
+    RibbonTriangles& mesh = kept.triangles;
     SDL_Renderer* r = impl_->renderer;
-    if (!body.empty()) {
+    if (!mesh.body.vertices.empty()) {
         SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
         SDL_GetRenderDrawBlendMode(r, &previous);
-        if (solid.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        impl_->geometry(nullptr, body.data(), static_cast<int>(body.size()));
+        if (mesh.opaque) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        impl_->geometry(mesh.body);
         SDL_SetRenderDrawBlendMode(r, previous);
     }
-    if (!v.empty()) impl_->geometry(nullptr, v.data(), static_cast<int>(v.size()));
+    impl_->geometry(mesh.edge);
 }
 
 void Graphics::rectScreen(Rect rect, Color color) {

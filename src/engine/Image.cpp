@@ -68,6 +68,14 @@ Vec2 Image::nativeSize(std::string_view art) {
     return it->second;
 }
 
+Vec2 Image::artSize() {
+    if (sizedArt_ != art_) {
+        artSize_ = nativeSize(art_);
+        sizedArt_ = art_;
+    }
+    return artSize_;
+}
+
 void Image::setNativeSize() {
     const Vec2 n = nativeSize(art_);
     if (n.x > 0 && n.y > 0) UiRect::of(gameObject()).setSizeDelta(n);
@@ -89,7 +97,7 @@ void Image::draw(Graphics& g, const UiDrawState& state) {
         return;
     }
     if (preserveAspect_) {
-        const Vec2 n = nativeSize(art_);
+        const Vec2 n = artSize();
         if (n.x > 0 && n.y > 0) {
             const float k = std::min(r.w / n.x, r.h / n.y);
             const Vec2 mid = r.center();

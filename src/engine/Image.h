@@ -37,7 +37,12 @@ public:
     void draw(Graphics& g, const UiDrawState& state) override;
 
 private:
+    // The picture's own size, looked up once per picture rather than on every frame.
+    Vec2 artSize();
+
     std::string art_;
+    std::string sizedArt_;
+    Vec2 artSize_;
     float fill_ = 1;
     FillMethod method_ = FillMethod::Horizontal;
     bool preserveAspect_ = false;

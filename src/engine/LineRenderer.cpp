@@ -6,7 +6,10 @@
 
 namespace engine {
 
-void LineRenderer::setPositions(std::vector<Vec2> points) { points_ = std::move(points); }
+void LineRenderer::setPositions(std::vector<Vec2> points) {
+    points_ = std::move(points);
+    dotsPlaced_ = false;
+}
 
 float LineRenderer::length() const {
     float total = 0;
@@ -45,7 +48,12 @@ void LineRenderer::placeDots(const std::vector<Vec2>& path, float spacing, float
 }
 
 const std::vector<LineRenderer::Dot>& LineRenderer::dots() {
-    placeDots(points_, dotSpacing_, scrollOffset_, dots_);
+    if (!dotsPlaced_ || placedSpacing_ != dotSpacing_ || placedOffset_ != scrollOffset_) {
+        placeDots(points_, dotSpacing_, scrollOffset_, dots_);
+        dotsPlaced_ = true;
+        placedSpacing_ = dotSpacing_;
+        placedOffset_ = scrollOffset_;
+    }
     return dots_;
 }
 

@@ -83,7 +83,9 @@ private:
     float scrollSpeed_ = 0;
     float scrollOffset_ = 0;
     float endAlpha_ = 1;
-    std::vector<Dot> dots_;  // reused every frame
+    std::vector<Dot> dots_;  // placed again only when the path, the spacing or the offset changed
+    bool dotsPlaced_ = false;
+    float placedSpacing_ = 0, placedOffset_ = 0;
 };
 
 }  // namespace engine

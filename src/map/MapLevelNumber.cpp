@@ -22,9 +22,14 @@ void MapLevelNumber::awake() {
     text_ = std::to_string(number_);
 }
 
+const MapLevel* MapLevelNumber::level() {
+    if (!level_) level_ = gameObject().getComponentInParent<MapLevel>();
+    return level_.get();
+}
+
 void MapLevelNumber::draw(engine::Graphics& g) {
     // A locked button shows its lock instead.
-    if (const MapLevel* level = gameObject().getComponentInParent<MapLevel>(); level && level->IsLocked) return;
+    if (const MapLevel* button = level(); button && button->IsLocked) return;
     const engine::Vec3 s = gameObject().lossyScale();
     const float px = FontSize * s.y * g.pixelsPerUnit();
     const engine::Vec2 c = g.worldToScreen(gameObject().position().xy());

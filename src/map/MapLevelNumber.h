@@ -7,8 +7,11 @@
 
 #include "engine/Drawable.h"
 #include "engine/Graphics.h"
+#include "engine/Handle.h"
 
 namespace map {
+
+class MapLevel;
 
 // The number in a button's name ("Level12" gives 12); 0 when the rest is not a number.
 int levelNumberFromName(const std::string& name);
@@ -29,6 +32,10 @@ protected:
     void awake() override;
 
 private:
+    // The button this number sits on, found once rather than on every frame.
+    const MapLevel* level();
+
+    engine::Handle<const MapLevel> level_;
     int number_ = 0;
     std::string text_;
 };

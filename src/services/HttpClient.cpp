@@ -1,26 +1,19 @@
 #include "services/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <mutex>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "services/WebLibrary.h"
 
 namespace services {
 
 namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -42,11 +35,16 @@ bool isWebAddress(const std::string& url) {
 }
 
 struct HttpClient::Multi {
-    CURLM* handle = curl_multi_init();
-    ~Multi() { curl_multi_cleanup(handle); }
+    explicit Multi(const WebLibrary& library) : web(library), handle(library.curl_multi_init()) {}
+    ~Multi() { web.curl_multi_cleanup(handle); }
+    Multi(const Multi&) = delete;
+    Multi& operator=(const Multi&) = delete;
+    const WebLibrary& web;
+    CURLM* handle;
 };
 
 struct HttpClient::Transfer {
+    const WebLibrary* web = nullptr;
     RequestId id = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -60,9 +58,9 @@ struct HttpClient::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (mime) curl_mime_free(mime);
-        if (headers) curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
+        if (mime) web->curl_mime_free(mime);
+        if (headers) web->curl_slist_free_all(headers);
+        if (easy) web->curl_easy_cleanup(easy);
     }
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -87,62 +85,62 @@ struct HttpClient::Transfer {
 
     void configure(const HttpLimits& limits) {
         maxBody = limits.maxBodyBytes;
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "glimmer-pop/" GLIMMER_VERSION);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        web->curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        web->curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        web->curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        web->curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        web->curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+        web->curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+        web->curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+        web->curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        web->curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
+        web->curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        web->curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        web->curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        web->curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        web->curl_easy_setopt(easy, CURLOPT_USERAGENT, "glimmer-pop/" GLIMMER_VERSION);
+        web->curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        web->curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        web->curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        web->curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         for (const auto& [name, value] : request.headers)
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+            headers = web->curl_slist_append(headers, (name + ": " + value).c_str());
         if (!request.form.empty()) {
             configureForm();
         } else if (request.method == "POST" || request.method == "PUT") {
             // "Name;" sends the header with an empty value.
             const std::string type = request.contentType.empty() ? "Content-Type;" : "Content-Type: " + request.contentType;
-            headers = curl_slist_append(headers, type.c_str());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-            if (request.method == "PUT") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+            headers = web->curl_slist_append(headers, type.c_str());
+            web->curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            web->curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            if (request.method == "PUT") web->curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
         }
-        if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        if (headers) web->curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     }
 
     void configureForm() {
-        mime = curl_mime_init(easy);
+        mime = web->curl_mime_init(easy);
         for (const FormField& f : request.form) {
-            curl_mimepart* part = curl_mime_addpart(mime);
-            curl_mime_name(part, f.name.c_str());
-            curl_mime_data(part, f.value.data(), f.value.size());
-            if (!f.fileName.empty()) curl_mime_filename(part, f.fileName.c_str());
-            if (!f.contentType.empty()) curl_mime_type(part, f.contentType.c_str());
+            curl_mimepart* part = web->curl_mime_addpart(mime);
+            web->curl_mime_name(part, f.name.c_str());
+            web->curl_mime_data(part, f.value.data(), f.value.size());
+            if (!f.fileName.empty()) web->curl_mime_filename(part, f.fileName.c_str());
+            if (!f.contentType.empty()) web->curl_mime_type(part, f.contentType.c_str());
         }
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+        web->curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
     }
 
     HttpResult result(CURLcode code) const {
         HttpResult r;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
-        if (const char* type = nullptr; curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        web->curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+        if (const char* type = nullptr; web->curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
             r.contentType = type;
         if (code != CURLE_OK) {
             r.error = true;
             if (tooLarge || code == CURLE_FILESIZE_EXCEEDED)
                 r.errorText = "the response is larger than the limit of " + megabytes(maxBody);
             else
-                r.errorText = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+                r.errorText = errorBuffer[0] ? std::string(errorBuffer) : std::string(web->curl_easy_strerror(code));
             return r;
         }
         r.body = body;
@@ -154,13 +152,15 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient() {
-    initCurlOnce();
-    multi_ = std::make_unique<Multi>();
+HttpClient::HttpClient() : web_(WebLibrary::get(webError_)) {
+    if (web_)
+        multi_ = std::make_unique<Multi>(*web_);
+    else
+        engine::Log::warning("web requests: " + webError_ + "; every request fails");
 }
 
 HttpClient::~HttpClient() {
-    for (auto& [id, t] : transfers_) curl_multi_remove_handle(multi_->handle, t->easy);
+    for (auto& [id, t] : transfers_) web_->curl_multi_remove_handle(multi_->handle, t->easy);
     transfers_.clear();
 }
 
@@ -195,13 +195,21 @@ HttpClient::RequestId HttpClient::start(HttpRequest request, Completion done) {
         refused_.push_back({id, std::move(refusal), std::move(done)});
         return id;
     }
+    if (!web_) {
+        HttpResult refusal;
+        refusal.error = true;
+        refusal.errorText = webError_;
+        refused_.push_back({id, std::move(refusal), std::move(done)});
+        return id;
+    }
     auto t = std::make_unique<Transfer>();
+    t->web = web_;
     t->id = id;
-    t->easy = curl_easy_init();
+    t->easy = web_->curl_easy_init();
     t->request = std::move(request);
     t->done = std::move(done);
     t->configure(limits_);
-    curl_multi_add_handle(multi_->handle, t->easy);
+    web_->curl_multi_add_handle(multi_->handle, t->easy);
     transfers_.emplace(id, std::move(t));
     return id;
 }
@@ -209,7 +217,7 @@ HttpClient::RequestId HttpClient::start(HttpRequest request, Completion done) {
 void HttpClient::cancel(RequestId id) {
     std::erase_if(refused_, [id](const Refusal& r) { return r.id == id; });
     if (auto it = transfers_.find(id); it != transfers_.end()) {
-        curl_multi_remove_handle(multi_->handle, it->second->easy);
+        web_->curl_multi_remove_handle(multi_->handle, it->second->easy);
         transfers_.erase(it);
     }
 }
@@ -227,15 +235,15 @@ void HttpClient::poll() {
     if (transfers_.empty()) return;
 
     int running = 0;
-    curl_multi_perform(multi_->handle, &running);
+    web_->curl_multi_perform(multi_->handle, &running);
     std::vector<std::pair<std::unique_ptr<Transfer>, HttpResult>> finished;
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_->handle, &queued)) {
+    while (CURLMsg* msg = web_->curl_multi_info_read(multi_->handle, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* raw = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+        web_->curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
         const CURLcode code = msg->data.result;
-        curl_multi_remove_handle(multi_->handle, msg->easy_handle);
+        web_->curl_multi_remove_handle(multi_->handle, msg->easy_handle);
         auto it = transfers_.find(raw->id);
         if (it == transfers_.end()) continue;
         HttpResult result = raw->result(code);
@@ -247,7 +255,7 @@ void HttpClient::poll() {
 
 void HttpClient::waitForActivity(int ms) {
     if (!refused_.empty() || transfers_.empty()) return;
-    curl_multi_poll(multi_->handle, nullptr, 0, ms, nullptr);
+    web_->curl_multi_poll(multi_->handle, nullptr, 0, ms, nullptr);
 }
 
 std::size_t HttpClient::finish(double seconds) {
@@ -262,7 +270,7 @@ std::size_t HttpClient::finish(double seconds) {
     const std::size_t dropped = inFlight();
     if (dropped > 0)
         engine::Log::info("web requests: " + std::to_string(dropped) + " still in flight at the end, dropped");
-    for (auto& [id, t] : transfers_) curl_multi_remove_handle(multi_->handle, t->easy);
+    for (auto& [id, t] : transfers_) web_->curl_multi_remove_handle(multi_->handle, t->easy);
     transfers_.clear();
     refused_.clear();
     return dropped;
@@ -270,7 +278,7 @@ std::size_t HttpClient::finish(double seconds) {
 
 void HttpClient::onDestroy() {
     gameObject().world().engine().registry().clear<HttpClient>(this);
-    for (auto& [id, t] : transfers_) curl_multi_remove_handle(multi_->handle, t->easy);
+    for (auto& [id, t] : transfers_) web_->curl_multi_remove_handle(multi_->handle, t->easy);
     transfers_.clear();
     refused_.clear();
 }

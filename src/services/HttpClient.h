@@ -25,6 +25,8 @@
 
 namespace services {
 
+struct WebLibrary;
+
 struct HttpLimits {
     long connectTimeoutMs = 10'000;
     long totalTimeoutMs = 30'000;
@@ -115,6 +117,8 @@ private:
 
     void deliver(std::unique_ptr<Transfer> transfer, const HttpResult& result);
 
+    std::string webError_;
+    const WebLibrary* web_ = nullptr;  // null when the web library cannot be opened
     std::unique_ptr<Multi> multi_;
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
     std::vector<Refusal> refused_;

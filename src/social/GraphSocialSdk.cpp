@@ -3,8 +3,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <curl/curl.h>
-
 #include <thread>
 
 #include "engine/Log.h"
@@ -25,10 +23,23 @@ struct GraphSocialSdk::PendingLogin {
 };
 
 namespace {
+// Percent-encoding for a query value: every byte but letters, digits and "-._~".
 std::string escape(const std::string& text) {
-    char* e = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    std::string out = e ? e : "";
-    curl_free(e);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/Audio.h"
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -166,6 +167,31 @@ TEST(AudioFallback, NoDeviceFallsBackToTheDummyDriverWithOneLine) {
     Audio again(&assets());
     EXPECT_FALSE(again.open(noFallback()));
     EXPECT_TRUE(again.isSilent());
+}
+
+bool mixerLibraryLoaded() {
+    void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+// A window opens the device after its first frame: the mixer library is not loaded before, and
+// the music its first screen asked for starts when the device opens (unless it was stopped).
+TEST(AudioOpenLater, MusicAskedForBeforeTheDeviceStartsWithIt) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    for (const bool stoppedBefore : {false, true}) {
+        SCOPED_TRACE(stoppedBefore ? "stopped before the open" : "still wanted at the open");
+        Audio audio(&assets());
+        audio.playMusic("sounds/music", true);
+        if (stoppedBefore) audio.stopMusic();
+        EXPECT_FALSE(audio.musicPlaying());
+        if (!stoppedBefore) {
+            EXPECT_FALSE(mixerLibraryLoaded()) << "this test binary must not link the mixer itself";
+        }
+        ASSERT_TRUE(audio.open());
+        EXPECT_TRUE(mixerLibraryLoaded());
+        EXPECT_EQ(audio.musicPlaying(), !stoppedBefore);
+    }
 }
 
 TEST(AudioSilent, EveryCallIsSafeWhenNoDriverOpens) {

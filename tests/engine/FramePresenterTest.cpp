@@ -17,6 +17,7 @@
 #include "engine/FramePresenter.h"
 #include "engine/GameObject.h"
 #include "engine/Graphics.h"
+#include "engine/LineRenderer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
@@ -166,6 +167,36 @@ TEST_F(PartialFrames, AFrameWithNothingNewDrawsNothing) {
     EXPECT_TRUE(drew_);
     EXPECT_GT(presenter_->lastPixelsDrawn(), 0);
     EXPECT_LT(presenter_->lastPixelsDrawn(), kW * kH / 4);
+}
+
+// A ribbon's triangles are kept from frame to frame; a new path or a moved view makes new ones,
+// and the picture is the one a whole redraw gives.
+TEST_F(PartialFrames, AKeptRibbonFollowsItsPathAndTheView) {
+    auto* road = engine_->world().createObject("Road")->addComponent<LineRenderer>();
+    road->setRibbon(true);
+    road->setWidth(0.4f);
+    road->setColor(Color::rgba(240, 220, 170));
+    road->setPositions({{-3, -4}, {-1, 0}, {2, 3}});
+    engine_->runFrames(2);
+    engine_->frame();
+    EXPECT_FALSE(drew_) << "an unchanged ribbon draws nothing";
+    auto matchesWholeRedraw = [this](const std::string& name) {
+        const auto partial = shot(name);
+        display_.render([this] { g_->replay(); });
+        const auto whole = shot(name + "-whole");
+        const long long differing = testsupport::differingPixels(partial, whole);
+        std::filesystem::remove(partial);
+        std::filesystem::remove(whole);
+        return differing == 0;
+    };
+    road->setPositions({{-3, -4}, {0, -1}, {2, 3}});
+    engine_->frame();
+    EXPECT_TRUE(drew_) << "a ribbon with a new path";
+    EXPECT_TRUE(matchesWholeRedraw("ribbon-path"));
+    engine_->camera().center = {0.5f, 0.25f};
+    engine_->frame();
+    EXPECT_TRUE(drew_) << "a ribbon under a moved view";
+    EXPECT_TRUE(matchesWholeRedraw("ribbon-view"));
 }
 
 }  // namespace

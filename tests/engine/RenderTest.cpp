@@ -271,6 +271,15 @@ TEST_F(RenderLine, DottedLineDrawsDotsThatFlowAndFade) {
     EXPECT_TRUE(isBackground(pixelAt({-1, 0})));
     engine_->runFrames(60);  // the offset wraps at the spacing
     EXPECT_NEAR(line->scrollOffset(), 0.2f, 1e-3f);
+
+    // A new path (the aim moved) puts the dots along it at the next draw.
+    line->setScrollSpeed(0);
+    line->setScrollOffset(0);
+    engine_->frame();
+    line->setPositions({{-2, 1}, {2, 1}});
+    engine_->frame();
+    EXPECT_GT(pixelAt({-1, 1}).r, 150);
+    EXPECT_TRUE(isBackground(pixelAt({-1, 0})));
 }
 
 using RenderParticles = RenderFixture;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -77,6 +78,25 @@ TEST(WebRequestTest, SuccessHandsTheBodyAndLogsIt) {
     EXPECT_EQ(outcome->text, "hello");
     EXPECT_TRUE(log.contains("request success hello"));
     EXPECT_EQ(WebRequestManager::Instance()->gameObject().name(), "WebRequestManager");
+}
+
+bool webLibraryLoaded() {
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+// A start that makes no request does not pay for the web library (it brings a TLS stack and a
+// dozen protocol libraries); the first request opens it.
+TEST(WebRequestTest, TheWebLibraryOpensWithTheFirstRequest) {
+    LocalServer server(routes);
+    engine::Engine eng;
+    eng.runFrames(3);
+    ASSERT_FALSE(webLibraryLoaded()) << "this test binary must not link the web library itself";
+    auto outcome = getText(eng, server.url("/hello"));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->text, "hello");
+    EXPECT_TRUE(webLibraryLoaded());
 }
 
 TEST(WebRequestTest, FailuresGiveTheErrorFlagAndTheirDescription) {

@@ -1,4 +1,4 @@
-#include "content/BoostHost.h"
+#include "content/GameBoostHost.h"
 
 #include <memory>
 
