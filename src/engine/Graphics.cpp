@@ -362,6 +362,7 @@ struct Graphics::Impl {
     std::unordered_map<std::string, Art> art;
     std::size_t rasterisations = 0;
     ArtCache artCache;
+    ArtCacheWriter cacheWriter;
 
     bool ttfReady = false;
     std::filesystem::path fontFiles[2];
@@ -484,13 +485,21 @@ struct Graphics::Impl {
         SDL_Surface* surface = rasterise(file, size, exact, opaque);
         if (!surface) return nullptr;
         SDL_Texture* tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
-        SDL_FreeSurface(surface);
+        if (!artCache.enabled()) {
+            SDL_FreeSurface(surface);
+            return tex;
+        }
+        // Kept in the cache by the writer's thread, which then lets the pixels go.
+        cacheWriter.post([cache = artCache, file, size, fitting, opaque, surface] {
+            cache.store(file, size.first, size.second, fitting, surface->w, surface->h, opaque, surface->pixels,
+                        surface->pitch);
+            SDL_FreeSurface(surface);
+        });
         return tex;
     }
 
-    // The picture of an SVG at `size` in ARGB8888, rasterised and kept in the art cache.
+    // The picture of an SVG at `size` in ARGB8888, rasterised.
     SDL_Surface* rasterise(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
-        const int fitting = exact ? 1 : 0;
         SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
         if (!rw) return nullptr;
         SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, size.first, size.second);
@@ -502,7 +511,6 @@ struct Graphics::Impl {
         SDL_FreeSurface(surface);
         if (!argb) return nullptr;
         opaque = isOpaque(argb);
-        artCache.store(file, size.first, size.second, fitting, argb->w, argb->h, opaque, argb->pixels, argb->pitch);
         return argb;
     }
 

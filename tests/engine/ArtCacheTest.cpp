@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/ArtCache.h"
@@ -78,6 +79,32 @@ TEST_F(ArtCacheTest, ADamagedEntryIsAMiss) {
     cache.store(art_, 3, 2, 1, picture());
     for (const auto& entry : fs::directory_iterator(dir_ / "cache")) fs::resize_file(entry.path(), 40);
     EXPECT_FALSE(cache.load(art_, 3, 2, 1).has_value());
+}
+
+// Entries are written off the frame's thread, in the order given; a flush, or the writer's end,
+// waits for all of them.
+TEST_F(ArtCacheTest, TheWriterKeepsEveryEntryInOrderBeforeItEnds) {
+    const ArtCache cache(dir_ / "cache", "1.0");
+    std::vector<int> order;
+    {
+        ArtCacheWriter writer;
+        for (int i = 0; i < 3; ++i)
+            writer.post([&order, &cache, this, i] {
+                CachedPicture p = picture();
+                p.pixels[0] = static_cast<std::uint32_t>(i);
+                cache.store(art_, 3, 2, i, p);
+                order.push_back(i);
+            });
+        writer.flush();
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+        writer.post([&cache, this] { cache.store(art_, 4, 4, 0, CachedPicture{1, 1, true, {7u}}); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto got = cache.load(art_, 3, 2, i);
+        ASSERT_TRUE(got) << i;
+        EXPECT_EQ(got->pixels[0], static_cast<std::uint32_t>(i));
+    }
+    ASSERT_TRUE(cache.load(art_, 4, 4, 0)) << "the writer's end waits for what was posted";
 }
 
 // The same sprites drawn with no cache, with an empty one (which fills it) and from the filled one.
