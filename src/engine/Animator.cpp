@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/UiRect.h"
 
 namespace engine {
 namespace {
@@ -168,13 +169,36 @@ void Animator::evaluate() {
         // second, so that a window with nothing else moving rests between the steps.
         const std::int64_t elapsed = world().engine().timeUs() - startUs_;
         const std::int64_t step = elapsed / kLoopStepUs;
-        world().engine().requestFrameAt(startUs_ + (step + 1) * kLoopStepUs);
-        t = std::fmod(static_cast<float>(static_cast<double>(step * kLoopStepUs) * 1e-6), c->duration);
+        world().engine().requestFrameAt(startUs_ + nextVisibleStep(*c, step) * kLoopStepUs);
+        t = loopTime(*c, step);
     } else {
         t = std::min(t, c->duration);
     }
     applyPose(c->poseAt(t));
     updateFrame(*c, frameTime);
+}
+
+float Animator::loopTime(const AnimationClip& c, std::int64_t step) {
+    return std::fmod(static_cast<float>(static_cast<double>(step * kLoopStepUs) * 1e-6), c.duration);
+}
+
+std::int64_t Animator::nextVisibleStep(const AnimationClip& c, std::int64_t step) const {
+    const GameObject& o = gameObject();
+    const float pixel = world().engine().camera().pixelSize();
+    // Only a world object that only slides is judged; anything else takes every step.
+    if (pixel <= 0 || c.setFrame || o.getComponent<UiRect>()) return step + 1;
+    const Vec3 parentScale = o.parent() ? o.parent()->lossyScale() : Vec3{1, 1, 1};
+    const float unitsPerOffset = std::max(std::abs(parentScale.x), std::abs(parentScale.y));
+    const Pose shown = c.poseAt(loopTime(c, step));
+    const std::int64_t stepsPerLoop =
+        std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(c.duration * 1e6 / kLoopStepUs)));
+    for (std::int64_t s = step + 1; s <= step + stepsPerLoop; ++s) {
+        const Pose p = c.poseAt(loopTime(c, s));
+        if (p.rotation != shown.rotation || p.scale != shown.scale) return s;
+        const Vec3 moved = p.offset - shown.offset;
+        if (std::max(std::abs(moved.x), std::abs(moved.y)) * unitsPerOffset >= pixel) return s;
+    }
+    return step + stepsPerLoop;
 }
 
 void Animator::updateFrame(const AnimationClip& c, float t) {

@@ -45,7 +45,8 @@ struct AnimationClip {
 
 class Animator final : public Component {
 public:
-    // Looping states are sampled at this step of game time; one-shots at every frame.
+    // Looping states are sampled at this step of game time; one-shots at every frame. A window at
+    // rest wakes only for the steps that move the picture by a pixel or more.
     static constexpr std::int64_t kLoopStepUs = 100000;
 
     void addState(std::string name, AnimationClip clip);
@@ -103,6 +104,12 @@ private:
     void restoreRest();
     void captureRest();
     void updateFrame(const AnimationClip& clip, float t);
+    // A loop's time at one of its steps.
+    static float loopTime(const AnimationClip& clip, std::int64_t step);
+    // The first step after `step` at which the loop's pose moves the object a pixel or more on the
+    // screen from where `step` shows it: a window at rest need not wake for the steps between,
+    // which would show the same picture. Every step while no screen shows the world.
+    std::int64_t nextVisibleStep(const AnimationClip& clip, std::int64_t step) const;
 
     std::map<std::string, AnimationClip, std::less<>> states_;
     std::string defaultState_;

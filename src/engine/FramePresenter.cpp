@@ -106,6 +106,7 @@ void FramePresenter::record() {
 bool FramePresenter::present() {
     lastPixels_ = 0;
     if (!display_.isOpen()) return false;
+    display_.camera().screenPixelsTall = static_cast<float>(display_.height());
     record();
     const std::vector<FramePiece>& current = graphics_.recordedPieces();
     const bool whole = display_.takeWholeFrameRequest() || !havePrevious_;

@@ -3,6 +3,7 @@
 // rotation about the view axis in degrees, scale) and its components. Objects belong to the World
 // and are created, found and destroyed through it; other code keeps Handle<GameObject>.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -136,15 +137,62 @@ const void* componentTypeKey() {
     return &key;
 }
 
-// A component of a final class T is a T exactly when its key is T's, which spares the costly
-// dynamic_cast on the hot lookups (a ball finding its neighbours' balls); other classes may have
-// subclasses and need the cast.
+// For one class asked for, which exact component classes are one: learned from one dynamic_cast
+// per exact class, then a lookup. Open addressing over the class keys; when full, it learns no more.
+class KindCache {
+public:
+    enum Answer : std::uint8_t { kUnknown, kIsOne, kIsNot };
+    Answer find(const void* key) const {
+        for (std::size_t i = slotOf(key), probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
+            if (keys_[i] == key) return answers_[i];
+            if (!keys_[i]) return kUnknown;
+        }
+        return kUnknown;
+    }
+    void add(const void* key, bool isOne) {
+        if (used_ + 1 >= kSlots) return;
+        std::size_t i = slotOf(key);
+        while (keys_[i] && keys_[i] != key) i = (i + 1) % kSlots;
+        if (!keys_[i]) ++used_;
+        keys_[i] = key;
+        answers_[i] = isOne ? kIsOne : kIsNot;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 512;
+    static std::size_t slotOf(const void* key) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 55) % kSlots;
+    }
+    const void* keys_[kSlots] = {};
+    Answer answers_[kSlots] = {};
+    std::size_t used_ = 0;
+};
+
+// A component of a final class T is a T exactly when its key is T's; for other classes the answer
+// for each exact class is learned once. Both spare the costly dynamic_cast on the hot lookups (a
+// ball finding its neighbours' balls, an interface element finding its canvas). A component added
+// without a key, or a class asked for that is not a component, falls back to the cast.
 template <class T>
 T* componentAs(Component* c) {
-    if constexpr (std::is_final_v<T>) {
-        if (c->exactTypeKey()) return c->exactTypeKey() == componentTypeKey<T>() ? static_cast<T*>(c) : nullptr;
+    const void* key = c->exactTypeKey();
+    if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(c);  // an interface beside Component: the cast finds it
+    } else if (!key) {
+        return dynamic_cast<T*>(c);
+    } else if constexpr (std::is_final_v<T>) {
+        return key == componentTypeKey<T>() ? static_cast<T*>(c) : nullptr;
+    } else {
+        if (key == componentTypeKey<T>()) return static_cast<T*>(c);
+        thread_local KindCache kinds;
+        switch (kinds.find(key)) {
+            case KindCache::kIsOne: return static_cast<T*>(c);
+            case KindCache::kIsNot: return nullptr;
+            case KindCache::kUnknown: break;
+        }
+        T* t = dynamic_cast<T*>(c);
+        kinds.add(key, t != nullptr);
+        return t;
     }
-    return dynamic_cast<T*>(c);
 }
 }  // namespace detail
 

@@ -23,6 +23,7 @@ void World::destroy(GameObject* object) {
     if (!object || object->destroyRequested_) return;
     object->destroyRequested_ = true;
     destroyPending_ = true;
+    doomed_.insert(object);
     for (auto* c : object->children_) destroy(c);
 }
 
@@ -30,6 +31,7 @@ void World::destroy(Component* component) {
     if (!component || component->destroyRequested_) return;
     component->destroyRequested_ = true;
     destroyPending_ = true;
+    doomed_.insert(component->object_);
 }
 
 void World::keepAcrossLoads(GameObject* object) {
@@ -111,9 +113,7 @@ bool World::applyPendingLoad() {
 
 void World::registerComponent(Component* c) {
     behaviours_.push_back(c);
-    unstarted_.push_back(c);
     c->creationOrder_ = nextCreationOrder_++;
-    startsPending_ = true;
     if (!c->object_->activeInHierarchy()) return;
     awaken(c);
     if (c->enabled_) enableComponent(c);
@@ -122,14 +122,13 @@ void World::registerComponent(Component* c) {
 void World::awaken(Component* c) {
     if (c->awoken_ || c->destroyedCalled_) return;
     c->awoken_ = true;
-    startsPending_ = true;
     c->awake();
 }
 
 void World::enableComponent(Component* c) {
     if (c->enabledCalled_ || !c->enabled_ || c->destroyedCalled_) return;
     c->enabledCalled_ = true;
-    startsPending_ = true;
+    if (!c->started_) startable_.insert(c);
     c->onEnable();
 }
 
@@ -169,19 +168,20 @@ void World::forEachWithHook(std::vector<Component*>& list, std::uint8_t hook, Fn
 }
 
 void World::runStarts() {
-    // Components created by a start are started in the same sweep (they join the end of the list).
-    if (!startsPending_) return;
-    startsPending_ = false;
+    // Only a component that has been enabled on an active object can start, so the sweep visits
+    // just those, in creation order. Components created (or enabled) by a start after the one
+    // starting are started in the same sweep; one enabled earlier in the order waits for the next.
+    if (startable_.empty()) return;
     std::vector<Component*> started;
-    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
-        Component* c = unstarted_[i];
+    for (auto it = startable_.begin(); it != startable_.end();) {
+        Component* c = *it;
+        it = startable_.erase(it);
         if (!c->started_ && !c->destroyedCalled_ && !c->destroyRequested_ && c->awoken_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             started.push_back(c);
             c->start();
         }
     }
-    std::erase_if(unstarted_, [](const Component* c) { return c->started_ || c->destroyedCalled_; });
     if (started.empty()) return;
     // Started in creation order (those created by a start were created after it): merged into each
     // phase's list, which stays in creation order.
@@ -224,6 +224,7 @@ void World::finishComponent(Component* c) {
 void World::destroyNow(GameObject* o) {
     for (std::size_t i = 0; i < o->children_.size(); ++i) {
         o->children_[i]->destroyRequested_ = true;  // also children attached after the request
+        doomed_.insert(o->children_[i]);
         destroyNow(o->children_[i]);
     }
     for (std::size_t i = 0; i < o->components_.size(); ++i) finishComponent(o->components_[i].get());
@@ -231,31 +232,37 @@ void World::destroyNow(GameObject* o) {
 }
 
 void World::sweepDestroyed() {
-    // onDestroy hooks may destroy more; repeat until nothing is pending.
+    // onDestroy hooks may destroy more; repeat until nothing is pending. Each pass visits the
+    // objects with something to destroy in creation order, as a walk over every object would:
+    // one marked during the pass after the object being visited is visited in the same pass.
+    if (!destroyPending_) return;
     while (destroyPending_) {
         destroyPending_ = false;
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            GameObject* o = objects_[i].get();
+        for (auto it = doomed_.begin(); it != doomed_.end(); ++it) {
+            GameObject* o = *it;
             if (o->destroyRequested_ && (!o->parent_ || !o->parent_->destroyRequested_)) destroyNow(o);
             for (std::size_t k = 0; k < o->components_.size(); ++k)
                 if (o->components_[k]->destroyRequested_) finishComponent(o->components_[k].get());
         }
         // A hook asked for more destruction, possibly of an object this pass had already passed:
         // finish those before anything is freed (finishing again is a no-op for the others).
-        if (destroyPending_) continue;
-        std::erase_if(behaviours_, [](Component* c) { return c->destroyedCalled_; });
-        for (auto* list : {&unstarted_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
-            std::erase_if(*list, [](Component* c) { return c->destroyedCalled_; });
-        for (auto& o : objects_) {
-            if (o->destroyRequested_) {
-                if (o->parent_ && !o->parent_->destroyRequested_) std::erase(o->parent_->children_, o.get());
-            } else {
-                std::erase_if(o->components_, [](const auto& c) { return c->destroyedCalled_; });
-            }
-        }
-        // Children go before the objects they hang under are freed; the whole set is freed together.
-        std::erase_if(objects_, [](const auto& o) { return o->destroyRequested_; });
     }
+    std::erase_if(behaviours_, [](Component* c) { return c->destroyedCalled_; });
+    for (auto* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_})
+        std::erase_if(*list, [](Component* c) { return c->destroyedCalled_; });
+    std::erase_if(startable_, [](const Component* c) { return c->destroyedCalled_; });
+    bool objectsGo = false;
+    for (GameObject* o : doomed_) {
+        if (o->destroyRequested_) {
+            objectsGo = true;
+            if (o->parent_ && !o->parent_->destroyRequested_) std::erase(o->parent_->children_, o);
+        } else {
+            std::erase_if(o->components_, [](const auto& c) { return c->destroyedCalled_; });
+        }
+    }
+    doomed_.clear();
+    // Children go before the objects they hang under are freed; the whole set is freed together.
+    if (objectsGo) std::erase_if(objects_, [](const auto& o) { return o->destroyRequested_; });
 }
 
 void World::clear() {

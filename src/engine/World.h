@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,8 +100,11 @@ private:
     std::uint64_t nextId_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // every live component, in creation order
-    std::vector<Component*> unstarted_;   // those not yet started, in creation order
-    bool startsPending_ = false;
+    // Those not yet started that have been enabled on an active object since, in creation order.
+    struct MadeEarlier {
+        bool operator()(const Component* a, const Component* b) const { return a->creationOrder_ < b->creationOrder_; }
+    };
+    std::set<Component*, MadeEarlier> startable_;
     std::uint64_t activationCount_ = 1;          // one may have become ready to start since the last sweep
     // Per frame phase, the started components whose class may have that hook (a class without it
     // is dropped once the base hook has been called), in creation order. A component joins them
@@ -108,6 +112,11 @@ private:
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::uint64_t nextCreationOrder_ = 1;
     bool destroyPending_ = false;
+    // The objects to destroy or to lose components at the next sweep, in creation order.
+    struct CreatedEarlier {
+        bool operator()(const GameObject* a, const GameObject* b) const { return a->id() < b->id(); }
+    };
+    std::set<GameObject*, CreatedEarlier> doomed_;
     std::map<std::string, Template, std::less<>> templates_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string sceneName_;

@@ -132,6 +132,36 @@ TEST_F(AnimatorTest, ALoopMovesInStepsAndAsksForAFrameAtTheNext) {
     EXPECT_NE(object->localPosition(), first);
 }
 
+// On a screen a window at rest wakes only for the steps that move the object a pixel or more.
+// The bob of 0.25 units over 1 s stands at 0, .147, .238, .238, .147, 0, -.147, ... in its ten
+// steps; the camera shows 10 units over the screen's height.
+TEST_F(AnimatorTest, OnAScreenALoopWakesTheWindowOnlyForStepsThatMoveItAPixel) {
+    struct Case {
+        float screenPixelsTall;  // 0: no screen
+        int shownStep;
+        int wakeStep;
+    };
+    const Case cases[] = {
+        {0, 2, 3},      // headless: every step
+        {100, 2, 5},    // a pixel is 0.1: steps 3 and 4 stay within it of step 2's place
+        {100, 0, 1},    // 0.147 from the start: a pixel and more
+        {1000, 2, 4},   // a pixel is 0.01: step 3 alone shows the same place
+        {2, 2, 12},     // a pixel is 5 units: no step moves it so far; once a loop then
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screenPixelsTall << " pixels, step " << c.shownStep);
+        engine.camera().screenPixelsTall = c.screenPixelsTall;
+        anim->setBool("Idle", false);
+        engine.frame();
+        anim->setBool("Idle", true);
+        engine.frame();  // the loop starts
+        const std::int64_t start = engine.timeUs();
+        while (engine.timeUs() - start < c.shownStep * Animator::kLoopStepUs) engine.frame();
+        const std::int64_t wake = engine.timeUs() + engine.realMicrosUntilNextTimer();
+        EXPECT_EQ((wake - start + Animator::kLoopStepUs / 2) / Animator::kLoopStepUs, c.wakeStep);
+    }
+}
+
 TEST_F(AnimatorTest, WithoutStateTheObjectStaysAtRest) {
     engine.runFrames(10);
     EXPECT_EQ(anim->currentState(), "");
