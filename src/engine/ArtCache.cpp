@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +183,50 @@ void ArtCache::store(const fs::path& file, int width, int height, int fitting, i
     }
     fs::rename(temporary, target, ec);
     if (ec) fs::remove(temporary, ec);
+}
+
+ArtCacheWriter::~ArtCacheWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+void ArtCacheWriter::post(std::function<void()> write) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(write));
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    wake_.notify_one();
+}
+
+void ArtCacheWriter::flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+void ArtCacheWriter::run() {
+#if defined(__linux__)
+    // Only when nothing else wants the core: on a machine with one free core the frame goes first.
+    sched_param idle{};
+    sched_setscheduler(0, SCHED_IDLE, &idle);
+#endif
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, and all written
+        std::function<void()> write = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        write();
+        lock.lock();
+        busy_ = false;
+        if (queue_.empty()) idle_.notify_all();
+    }
 }
 
 }  // namespace engine

@@ -6,7 +6,12 @@
 // whole to a temporary file and renamed, so a reader never sees half of one. A start maps an
 // entry's pixels straight from its file (`map`): no buffer to fill and copy again.
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -75,6 +80,31 @@ private:
 
     std::filesystem::path folder_;
     std::string version_;
+};
+
+// Writes cache entries on a thread of its own, in the order given, so that a frame which
+// rasterises a picture does not also wait for its file to be written. What was given is written
+// before the writer is destroyed.
+class ArtCacheWriter {
+public:
+    ArtCacheWriter() = default;
+    ~ArtCacheWriter();
+    ArtCacheWriter(const ArtCacheWriter&) = delete;
+    ArtCacheWriter& operator=(const ArtCacheWriter&) = delete;
+
+    void post(std::function<void()> write);
+    // Returns once everything posted so far is written.
+    void flush();
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<std::function<void()>> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 }  // namespace engine

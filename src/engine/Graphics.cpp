@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -362,6 +365,7 @@ struct Graphics::Impl {
     std::unordered_map<std::string, Art> art;
     std::size_t rasterisations = 0;
     ArtCache artCache;
+    ArtCacheWriter cacheWriter;
 
     bool ttfReady = false;
     std::filesystem::path fontFiles[2];
@@ -484,25 +488,38 @@ struct Graphics::Impl {
         SDL_Surface* surface = rasterise(file, size, exact, opaque);
         if (!surface) return nullptr;
         SDL_Texture* tex = tagged(SDL_CreateTextureFromSurface(renderer, surface));
-        SDL_FreeSurface(surface);
+        if (!artCache.enabled()) {
+            SDL_FreeSurface(surface);
+            return tex;
+        }
+        // Kept in the cache by the writer's thread, which then lets the pixels go.
+        cacheWriter.post([cache = artCache, file, size, fitting, opaque, surface] {
+            cache.store(file, size.first, size.second, fitting, surface->w, surface->h, opaque, surface->pixels,
+                        surface->pitch);
+            SDL_FreeSurface(surface);
+        });
         return tex;
     }
 
-    // The picture of an SVG at `size` in ARGB8888, rasterised and kept in the art cache.
+    // The picture of an SVG at `size` in ARGB8888, rasterised.
     SDL_Surface* rasterise(const std::filesystem::path& file, std::pair<int, int> size, bool exact, bool& opaque) {
-        const int fitting = exact ? 1 : 0;
         SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
         if (!rw) return nullptr;
-        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, size.first, size.second);
-        if (exact) surface = coverExactSize(rw, surface, size);
+        SDL_Surface* surface = nullptr;
+        // Known to come out short: rasterised once, to cover, rather than to fit and again.
+        if (exact)
+            if (const auto shortX = knownShortSide(file, size)) surface = coverAndTrim(rw, size, *shortX);
+        if (!surface && SDL_RWseek(rw, 0, RW_SEEK_SET) >= 0) {
+            surface = IMG_LoadSizedSVG_RW(rw, size.first, size.second);
+            ++rasterisations;
+            if (exact) surface = coverExactSize(rw, surface, size);
+        }
         SDL_RWclose(rw);
         if (!surface) return nullptr;
-        ++rasterisations;
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
         if (!argb) return nullptr;
         opaque = isOpaque(argb);
-        artCache.store(file, size.first, size.second, fitting, argb->w, argb->h, opaque, argb->pixels, argb->pitch);
         return argb;
     }
 
@@ -510,29 +527,90 @@ struct Graphics::Impl {
     // background tile grown a little to overlap its neighbours) comes out a few pixels short on
     // one side: drawn, it would be stretched and blended. Such a picture is rasterised again to
     // cover the size and trimmed to it (the centre kept), which draws as a plain copy.
-    static SDL_Surface* coverExactSize(SDL_RWops* rw, SDL_Surface* surface, std::pair<int, int> size) {
+    SDL_Surface* coverExactSize(SDL_RWops* rw, SDL_Surface* surface, std::pair<int, int> size) {
         if (!surface || (surface->w == size.first && surface->h == size.second)) return surface;
         const bool shortX = surface->w < size.first;
         const float shortBy = shortX ? static_cast<float>(surface->w) / static_cast<float>(size.first)
                                      : static_cast<float>(surface->h) / static_cast<float>(size.second);
-        if (shortBy < 0.97f) return surface;  // a shape of its own: left to the renderer's stretch
-        if (SDL_RWseek(rw, 0, RW_SEEK_SET) < 0) return surface;
+        if (shortBy < kCoverAtLeast) return surface;  // a shape of its own: left to the renderer's stretch
+        SDL_Surface* exact = coverAndTrim(rw, size, shortX);
+        if (!exact) return surface;
+        SDL_FreeSurface(surface);
+        return exact;
+    }
+
+    // A picture at most this much short of a size's shape is rasterised to cover it and trimmed.
+    static constexpr float kCoverAtLeast = 0.97f;
+
+    // The picture rasterised to cover `size` (along its width when it is short in x, else along
+    // its height) and trimmed to it, the centre kept; null when that cannot be done.
+    SDL_Surface* coverAndTrim(SDL_RWops* rw, std::pair<int, int> size, bool shortX) {
+        if (SDL_RWseek(rw, 0, RW_SEEK_SET) < 0) return nullptr;
         SDL_Surface* cover = IMG_LoadSizedSVG_RW(rw, shortX ? size.first : 0, shortX ? 0 : size.second);
+        ++rasterisations;
         if (!cover || cover->w < size.first || cover->h < size.second) {
             if (cover) SDL_FreeSurface(cover);
-            return surface;
+            return nullptr;
         }
         SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, size.first, size.second, 32, cover->format->format);
         if (!exact) {
             SDL_FreeSurface(cover);
-            return surface;
+            return nullptr;
         }
         SDL_SetSurfaceBlendMode(cover, SDL_BLENDMODE_NONE);
         SDL_Rect from{(cover->w - size.first) / 2, (cover->h - size.second) / 2, size.first, size.second};
         SDL_BlitSurface(cover, &from, exact, nullptr);
         SDL_FreeSurface(cover);
-        SDL_FreeSurface(surface);
         return exact;
+    }
+
+    // Whether a picture fitted into `size` comes out short of it on one side by enough to be
+    // covered and trimmed (true: short in x), known from the width and height its file gives
+    // before rasterising it; empty when the file does not say plainly, or it is a close call
+    // (then the picture is rasterised to fit first and looked at). Saves rasterising it twice.
+    static std::optional<bool> knownShortSide(const std::filesystem::path& file, std::pair<int, int> size) {
+        const auto intrinsic = svgSize(file);
+        if (!intrinsic) return std::nullopt;
+        const auto [iw, ih] = *intrinsic;
+        const float w = static_cast<float>(size.first), h = static_cast<float>(size.second);
+        // As the rasteriser fits it: the smaller scale of the two.
+        const float scale = std::min(w / iw, h / ih);
+        const float fitW = iw * scale, fitH = ih * scale;
+        const bool shortX = fitW < fitH * w / h;
+        const float fit = shortX ? fitW : fitH, want = shortX ? w : h;
+        // A pixel either way must not change the answer.
+        if (fit > want - 1.5f || (fit - 1.0f) / want < kCoverAtLeast) return std::nullopt;
+        return shortX;
+    }
+
+    // The width and height an SVG file's root element gives as plain numbers (or pixels).
+    static std::optional<std::pair<float, float>> svgSize(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        char head[2048];
+        in.read(head, sizeof head);
+        const std::string text(head, static_cast<std::size_t>(in.gcount()));
+        const auto open = text.find("<svg");
+        if (open == std::string::npos) return std::nullopt;
+        const auto close = text.find('>', open);
+        if (close == std::string::npos) return std::nullopt;
+        const std::string tag = text.substr(open, close - open);
+        auto attribute = [&tag](const char* name) -> std::optional<float> {
+            const std::string key = std::string(" ") + name + "=\"";
+            const auto at = tag.find(key);
+            if (at == std::string::npos) return std::nullopt;
+            const auto begin = at + key.size();
+            const auto end = tag.find('"', begin);
+            if (end == std::string::npos) return std::nullopt;
+            std::string value = tag.substr(begin, end - begin);
+            if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
+            char* rest = nullptr;
+            const float v = std::strtof(value.c_str(), &rest);
+            if (value.empty() || *rest != '\0' || !(v > 0.0f)) return std::nullopt;
+            return v;
+        };
+        const auto w = attribute("width"), h = attribute("height");
+        if (!w || !h) return std::nullopt;
+        return std::pair{*w, *h};
     }
 
     // Art textures by when they were last drawn, so that pictures of screens left behind go.

@@ -111,7 +111,7 @@ public:
 
     bool hasArt(std::string_view art) const;
     std::size_t cachedTextures() const;
-    std::size_t rasterisations() const;  // SVG rasterisations so far (for cache checks)
+    std::size_t rasterisations() const;  // SVG rasterisations so far (for cache and raster checks)
     void clearCaches();
 
     struct Impl;

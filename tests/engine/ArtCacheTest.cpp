@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/ArtCache.h"
@@ -80,6 +84,32 @@ TEST_F(ArtCacheTest, ADamagedEntryIsAMiss) {
     EXPECT_FALSE(cache.load(art_, 3, 2, 1).has_value());
 }
 
+// Entries are written off the frame's thread, in the order given; a flush, or the writer's end,
+// waits for all of them.
+TEST_F(ArtCacheTest, TheWriterKeepsEveryEntryInOrderBeforeItEnds) {
+    const ArtCache cache(dir_ / "cache", "1.0");
+    std::vector<int> order;
+    {
+        ArtCacheWriter writer;
+        for (int i = 0; i < 3; ++i)
+            writer.post([&order, &cache, this, i] {
+                CachedPicture p = picture();
+                p.pixels[0] = static_cast<std::uint32_t>(i);
+                cache.store(art_, 3, 2, i, p);
+                order.push_back(i);
+            });
+        writer.flush();
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+        writer.post([&cache, this] { cache.store(art_, 4, 4, 0, CachedPicture{1, 1, true, {7u}}); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto got = cache.load(art_, 3, 2, i);
+        ASSERT_TRUE(got) << i;
+        EXPECT_EQ(got->pixels[0], static_cast<std::uint32_t>(i));
+    }
+    ASSERT_TRUE(cache.load(art_, 4, 4, 0)) << "the writer's end waits for what was posted";
+}
+
 // The same sprites drawn with no cache, with an empty one (which fills it) and from the filled one.
 TEST_F(ArtCacheTest, PicturesFromTheCacheDrawTheRasterisedPixels) {
     const ArtCache cache(dir_ / "art", "test");
@@ -100,6 +130,38 @@ TEST_F(ArtCacheTest, PicturesFromTheCacheDrawTheRasterisedPixels) {
     EXPECT_EQ(testsupport::differingPixels(shots[0], shots[1]), 0);
     EXPECT_EQ(testsupport::differingPixels(shots[0], shots[2]), 0);
     EXPECT_EQ(rasterisedFromFilledCache, 0u);
+}
+
+// A picture a little short of the shape it is drawn at is rasterised once, to cover that shape
+// (its file says how it is short), not first to fit and then again.
+TEST_F(ArtCacheTest, APictureALittleShortOfItsSizeIsRasterisedOnce) {
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets / "art");
+    std::ofstream(assets / "art" / "strip.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="98" viewBox="0 0 100 98">)"
+        << R"(<rect width="100" height="98" fill="#ff0000"/></svg>)";
+    testsupport::HeadlessScreen screen;
+    EngineConfig config;
+    config.assetDir = assets;
+    ASSERT_TRUE(screen.open(config));
+    // 400 pixels square: large enough to be rasterised at its exact size at once.
+    const float side = 400.0f / screen.graphics->pixelsPerUnit();
+    screen.engine->world().createObject("Strip")->addComponent<SpriteRenderer>("strip", Vec2{side, side});
+    screen.engine->runFrames(2);
+    EXPECT_EQ(screen.graphics->rasterisations(), 1u);
+    const fs::path shot = dir_ / "strip.png";
+    ASSERT_TRUE(screen.display.screenshot(shot));
+    SDL_Surface* image = IMG_Load(shot.string().c_str());
+    ASSERT_NE(image, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(image);
+    ASSERT_NE(rgba, nullptr);
+    // The square is red to its top and bottom rows, centred in the screen.
+    auto at = [rgba](int x, int y) { return static_cast<const Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x]; };
+    const int cx = testsupport::HeadlessScreen::kWidth / 2, cy = testsupport::HeadlessScreen::kHeight / 2;
+    EXPECT_EQ(at(cx, cy - 198), 0xFFFF0000u);
+    EXPECT_EQ(at(cx, cy + 198), 0xFFFF0000u);
+    SDL_FreeSurface(rgba);
 }
 
 }  // namespace

@@ -179,14 +179,16 @@ bool mixerLibraryLoaded() {
 // the music its first screen asked for starts when the device opens (unless it was stopped).
 TEST(AudioOpenLater, MusicAskedForBeforeTheDeviceStartsWithIt) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    // (Another test run in the same process may have opened it already.)
+    const bool loadedBefore = mixerLibraryLoaded();
     for (const bool stoppedBefore : {false, true}) {
         SCOPED_TRACE(stoppedBefore ? "stopped before the open" : "still wanted at the open");
         Audio audio(&assets());
         audio.playMusic("sounds/music", true);
         if (stoppedBefore) audio.stopMusic();
         EXPECT_FALSE(audio.musicPlaying());
-        if (!stoppedBefore) {
-            EXPECT_FALSE(mixerLibraryLoaded()) << "this test binary must not link the mixer itself";
+        if (!stoppedBefore && !loadedBefore) {
+            EXPECT_FALSE(mixerLibraryLoaded());
         }
         ASSERT_TRUE(audio.open());
         EXPECT_TRUE(mixerLibraryLoaded());
