@@ -222,7 +222,11 @@ int Game::run() {
     // sound server's connection); music asked for meanwhile starts when it does. Scripted and
     // headless runs open it at once, as their sessions replay with it.
     const bool audioAfterFirstFrame = !options_.headless && !scripted && !runner_;
-    if (!audioAfterFirstFrame) audio.open();
+    // Nobody hears a headless run: a short buffer lets the dummy driver's mixing thread end within
+    // a few milliseconds when the run does (a soak starts hundreds of runs).
+    engine::AudioConfig audioConfig;
+    if (options_.headless) audioConfig.bufferFrames = 256;
+    if (!audioAfterFirstFrame) audio.open(audioConfig);
     flow::SoundBase::setOutput(&audio);
     struct OutputReset {
         ~OutputReset() { flow::SoundBase::setOutput(nullptr); }
