@@ -33,23 +33,47 @@ bool Counter::movesAlert(float moves, util::GameState state) {
     return moves <= static_cast<float>(kMovesAlertAt) && state == util::GameState::Playing;
 }
 
-void Counter::start() { label = getComponent<engine::Text>(); }
+Counter::Shows Counter::showsFor(std::string_view name) {
+    if (name == "Moves") return Shows::Moves;
+    if (name == "Scores" || name == "Score") return Shows::Score;
+    if (name == "Level") return Shows::Level;
+    if (name == "Target") return Shows::Target;
+    if (name == "Lifes") return Shows::Lifes;
+    if (name == "Gems") return Shows::Gems;
+    if (name == "PriceRefill") return Shows::PriceRefill;
+    if (name == "FailedExtraMoves") return Shows::FailedExtraMoves;
+    return Shows::Nothing;
+}
+
+void Counter::start() {
+    label = getComponent<engine::Text>();
+    shows_ = showsFor(gameObject().name());
+}
 
 void Counter::update() {
     engine::Text* text = label.get();
     if (!text) return;
-    const std::string& name = gameObject().name();
-    if (name == "Moves") updateMoves();
-    if (name == "Scores" || name == "Score") text->setText(std::to_string(mainscript::Score()));
-    if (name == "Level") text->setText(std::to_string(world().engine().prefs().getInt("OpenLevel", 0)));
-    if (name == "Target") text->setText(targetText(LevelData::GetTargetCount(), LevelData::GetTotalTargetCount()));
-    if (name == "Lifes")
-        if (player::InitScript* profile = player::InitScript::Instance()) text->setText(std::to_string(profile->GetLife()));
-    if (name == "Gems") text->setText(std::to_string(player::PlayerProfile::current().Gems()));
-    if (name == "PriceRefill")
-        if (const auto& s = player::LevelEditorBase::THIS()) text->setText(std::to_string(s->CostIfRefill));
-    if (name == "FailedExtraMoves")
-        if (const auto& s = player::LevelEditorBase::THIS()) text->setText("+" + std::to_string(s->ExtraFailedMoves));
+    switch (shows_) {
+        case Shows::Moves: updateMoves(); break;
+        case Shows::Score: text->setText(std::to_string(mainscript::Score())); break;
+        case Shows::Level: text->setText(std::to_string(world().engine().prefs().getInt("OpenLevel", 0))); break;
+        case Shows::Target:
+            text->setText(targetText(LevelData::GetTargetCount(), LevelData::GetTotalTargetCount()));
+            break;
+        case Shows::Lifes:
+            if (player::InitScript* profile = player::InitScript::Instance())
+                text->setText(std::to_string(profile->GetLife()));
+            break;
+        case Shows::Gems: text->setText(std::to_string(player::PlayerProfile::current().Gems())); break;
+        case Shows::PriceRefill:
+            if (const auto& s = player::LevelEditorBase::THIS()) text->setText(std::to_string(s->CostIfRefill));
+            break;
+        case Shows::FailedExtraMoves:
+            if (const auto& s = player::LevelEditorBase::THIS())
+                text->setText("+" + std::to_string(s->ExtraFailedMoves));
+            break;
+        case Shows::Nothing: break;
+    }
 }
 
 void Counter::updateMoves() {

@@ -35,7 +35,13 @@ protected:
     void update() override;
 
 private:
+    // What the text shows, read from the object's name once at the start.
+    enum class Shows { Nothing, Moves, Score, Level, Target, Lifes, Gems, PriceRefill, FailedExtraMoves };
+    static Shows showsFor(std::string_view name);
+
     void updateMoves();
+
+    Shows shows_ = Shows::Nothing;
 };
 
 }  // namespace field
