@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/SeededSequence.h"
+
 namespace engine {
 
 class Random {
@@ -12,14 +14,15 @@ public:
     void reseed(std::uint64_t seed);
     std::uint64_t seed() const { return seed_; }
 
-    std::uint64_t next();               // 64 uniform bits
-    int range(int minInclusive, int maxExclusive);   // uniform integer; min when the range is empty
+    std::uint64_t next() { return sequence_.next(); }  // 64 uniform bits
+    // A uniform integer; min when the range is empty.
+    int range(int minInclusive, int maxExclusive) { return sequence_.range(minInclusive, maxExclusive); }
     float range(float minInclusive, float maxInclusive);
     float value();                      // uniform in [0, 1)
 
 private:
     std::uint64_t seed_ = 0;
-    std::uint64_t state_[4] = {};
+    base::SeededSequence sequence_;
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// A level played on the field rules. In order: the generator; the level's start; the grid on the
+// A level played on the field rules. In order: the level's start; the grid on the
 // screen; a shot (the line, the seat, the outcome); after the shot (catchers, turn, scroll, next
 // ball, verdict).
 
@@ -10,49 +10,12 @@
 
 namespace field {
 
-// ---- the generator ------------------------------------------------------------------------------
-
 namespace {
-std::uint64_t splitmix(std::uint64_t& x) {
-    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
 constexpr float kDegrees = 180.0f / 3.14159265358979f;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kGravity = 9.81f;
 constexpr float kPhysicsStep = 0.02f;
 }  // namespace
-
-SimulationRandom::SimulationRandom(std::uint64_t seed) {
-    std::uint64_t x = seed;
-    for (auto& s : state_) s = splitmix(x);
-}
-
-std::uint64_t SimulationRandom::next() {
-    const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
-    const std::uint64_t t = state_[1] << 17;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= t;
-    state_[3] = rotl(state_[3], 45);
-    return result;
-}
-
-int SimulationRandom::range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
-    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
-    std::uint64_t r;
-    do r = next();
-    while (r >= limit);
-    return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
-}
 
 // ---- the level's start --------------------------------------------------------------------------
 

@@ -33,6 +33,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/SeededSequence.h"
 #include "field/AimGeometry.h"
 #include "field/FieldGrid.h"
 #include "field/FieldRules.h"
@@ -42,16 +43,8 @@
 
 namespace field {
 
-// A seeded generator with its own arithmetic (xoshiro256**), the same on every platform.
-class SimulationRandom {
-public:
-    explicit SimulationRandom(std::uint64_t seed = 0);
-    std::uint64_t next();
-    int range(int minInclusive, int maxExclusive);  // min when the range is empty
-
-private:
-    std::uint64_t state_[4] = {};
-};
+// The simulation's seeded draws (one seed, one play; not the live game's draws of that seed).
+using SimulationRandom = base::SeededSequence;
 
 // The game scene's field in world units, as the scene builds it.
 struct FieldLayout {
