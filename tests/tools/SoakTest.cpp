@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -92,6 +93,20 @@ TEST(Soak, ARecordLineHoldsTheRunsOutcomeAndMoves) {
     EXPECT_EQ(recordLine(run).find('\n'), std::string::npos);
 }
 
+TEST(Soak, ARecordLineReadsBackAsTheRunAndAPartOfOneIsRejected) {
+    RunReport run = judge(5, 17, {}, ended("PreFailed", 4));
+    const std::optional<RunReport> back = parseRecordLine(recordLine(run));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->level, 5);
+    EXPECT_EQ(back->seed, 17u);
+    EXPECT_EQ(back->outcome, Outcome::Lost);
+    EXPECT_EQ(back->play.movesLimit - back->play.movesLeft, 12);
+    EXPECT_EQ(recordLine(*back), recordLine(run));
+    const std::string line = recordLine(run);
+    EXPECT_FALSE(parseRecordLine(line.substr(0, line.size() / 2)));
+    EXPECT_FALSE(parseRecordLine(R"({"level":1,"seed":0,"outcome":"sideways"})"));
+}
+
 TEST(Soak, TableCountsEveryOutcomePerLevelAndAveragesTheWins) {
     const std::vector<RunReport> runs = {judge(2, 0, {}, ended("WinMenu", 0)), judge(2, 1, {}, ended("PreFailed", 9)),
                                    judge(3, 0, {true, SIGKILL, 0}, std::nullopt),
@@ -167,6 +182,32 @@ TEST_F(SoakCommand, ACrashOrAHangIsAFaultAndTheOtherRunsGoOn) {
         EXPECT_NE(read("table.txt").find(c.row), std::string::npos) << read("table.txt");
         EXPECT_NE(read("faults.txt").find(std::string("level 2 seed 1: ") + c.seen), std::string::npos) << read("faults.txt");
     }
+}
+
+// --simulate: the levels on the field rules, shared out over the processes asked for. With the real
+// automated player every run is played and recorded; a stand-in that reports an unwinnable run
+// makes it a fault.
+TEST_F(SoakCommand, ASimulatedSoakRecordsEveryRunAndAnUnwinnableOneIsAFault) {
+    EXPECT_EQ(soak(std::filesystem::path(GLIMMER_SOAK).parent_path() / "glimmer-autoplay", "--simulate"), 0)
+        << read("faults.txt");
+    std::ifstream runs(dir / "runs.jsonl");
+    std::vector<std::pair<int, int>> seen;
+    for (std::string line; std::getline(runs, line);) {
+        const std::optional<RunReport> run = parseRecordLine(line);
+        ASSERT_TRUE(run) << line;
+        EXPECT_TRUE(run->outcome == Outcome::Won || run->outcome == Outcome::Lost) << line;
+        seen.emplace_back(run->level, static_cast<int>(run->seed));
+    }
+    const std::vector<std::pair<int, int>> expected = {{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
+    EXPECT_EQ(seen, expected);
+
+    const std::string record = R"({"level":2,"seed":1,"outcome":"unwinnable","moves_used":3,"moves_limit":9,)"
+                               R"("stars":0,"score":0,"shots":3,"state":"Stopped","detail":"nothing to shoot at"})";
+    const std::filesystem::path stopped =
+        standIn("stopped", "while [ \"$1\" != --runs-out ]; do shift; done\necho '" + record + "' > \"$2\"");
+    EXPECT_EQ(soak(stopped, "--simulate"), 1);
+    EXPECT_NE(read("faults.txt").find("level 2 seed 1: unwinnable (simulated: nothing to shoot at)"), std::string::npos)
+        << read("faults.txt");
 }
 
 }  // namespace

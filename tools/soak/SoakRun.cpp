@@ -74,6 +74,34 @@ std::string recordLine(const RunReport& run) {
     return j.dump();
 }
 
+std::optional<RunReport> parseRecordLine(const std::string& line) {
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    try {
+        RunReport run;
+        run.level = j.at("level").get<int>();
+        run.seed = j.at("seed").get<std::uint64_t>();
+        const std::string outcome = j.at("outcome").get<std::string>();
+        bool known = false;
+        for (Outcome o : {Outcome::Won, Outcome::Lost, Outcome::Crashed, Outcome::Frozen, Outcome::Unwinnable})
+            if (outcome == outcomeName(o)) {
+                run.outcome = o;
+                known = true;
+            }
+        if (!known) return std::nullopt;
+        run.play.movesLimit = j.at("moves_limit").get<int>();
+        run.play.movesLeft = run.play.movesLimit - j.at("moves_used").get<int>();
+        run.play.stars = j.at("stars").get<int>();
+        run.play.score = j.at("score").get<int>();
+        run.play.shots = j.at("shots").get<int>();
+        run.play.state = j.at("state").get<std::string>();
+        run.detail = j.at("detail").get<std::string>();
+        return run;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 struct Row {

@@ -54,6 +54,10 @@ bool isFault(Outcome o);
 // state, detail.
 std::string recordLine(const RunReport& run);
 
+// A line as recordLine writes it (glimmer-autoplay --simulate writes the same, "simulated" added);
+// null when it is not a whole record.
+std::optional<RunReport> parseRecordLine(const std::string& line);
+
 // The table, one row per level in the order first met, and a total row.
 std::string table(const std::vector<RunReport>& runs);
 

@@ -3,8 +3,12 @@
 // hang shows as frozen), several at once. Prints one row per level and, with --runs-out, one JSON
 // record per run; the exit status is 1 when any run crashed, froze or ended unwinnable.
 //
+// With --simulate the levels are played on the field rules instead (glimmer-autoplay --simulate,
+// the levels shared out over N processes): far faster, it finds a level no play can win, but not
+// a crash or a hang of the real game, which only the real runs can show.
+//
 //   glimmer-soak [--levels A-B[,C…]] [--seeds A-B] [--goal win|lose] [-j N] [--timeout S]
-//                [--runs-out FILE] [--logs DIR] [--autoplay PATH]
+//                [--runs-out FILE] [--logs DIR] [--autoplay PATH] [--simulate]
 
 #include <fcntl.h>
 #include <signal.h>
@@ -45,6 +49,7 @@ struct Options {
     std::string goal = "win";
     int jobs = 4;
     double timeout = 120;
+    bool simulate = false;
     fs::path runsOut, logs, autoplay;
 };
 
@@ -58,7 +63,7 @@ struct Job {
 
 constexpr const char* kUsage =
     "usage: glimmer-soak [--levels A-B[,C...]] [--seeds A-B] [--goal win|lose] [-j N] [--timeout S]\n"
-    "                    [--runs-out FILE] [--logs DIR] [--autoplay PATH]\n";
+    "                    [--runs-out FILE] [--logs DIR] [--autoplay PATH] [--simulate]\n";
 
 // "3", "1-20", "1-5,9": the numbers named.
 std::optional<std::vector<int>> parseList(const std::string& text) {
@@ -93,6 +98,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "-h" || a == "--help") return std::nullopt;
+        if (a == "--simulate") {
+            o.simulate = true;
+            continue;
+        }
         std::string v;
         if (a.size() > 2 && a.rfind("-j", 0) == 0) {  // -jN
             v = a.substr(2);
@@ -142,24 +151,29 @@ std::string readFile(const fs::path& file) {
     return s.str();
 }
 
-// The child: glimmer-autoplay LEVEL GOAL SEED --record FILE, its script thrown away, its log kept.
-pid_t launch(const Options& o, const Job& job) {
-    const std::vector<std::string> args = {o.autoplay.string(), std::to_string(job.level), o.goal,
-                                           std::to_string(job.seed), "--record", job.record.string()};
+// A child in a process group of its own, its output thrown away and its errors kept in `log`.
+pid_t spawn(const std::vector<std::string>& args, const fs::path& log) {
     const pid_t pid = ::fork();
     if (pid > 0) ::setpgid(pid, pid);  // in both processes, so that a kill of the group never misses it
     if (pid != 0) return pid;
     ::setpgid(0, 0);
     const int null = ::open("/dev/null", O_WRONLY);
-    const int log = ::open(job.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errors = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (null >= 0) ::dup2(null, STDOUT_FILENO);
-    if (log >= 0) ::dup2(log, STDERR_FILENO);
+    if (errors >= 0) ::dup2(errors, STDERR_FILENO);
     std::vector<char*> argv;
     for (const std::string& s : args) argv.push_back(const_cast<char*>(s.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     std::perror(argv[0]);
     ::_exit(127);
+}
+
+// The child: glimmer-autoplay LEVEL GOAL SEED --record FILE, its script thrown away, its log kept.
+pid_t launch(const Options& o, const Job& job) {
+    return spawn({o.autoplay.string(), std::to_string(job.level), o.goal, std::to_string(job.seed), "--record",
+                  job.record.string()},
+                 job.log);
 }
 
 soak::RunReport finish(const Job& job, int status) {
@@ -248,6 +262,65 @@ std::vector<soak::RunReport> soakAll(const Options& o, const fs::path& scratch) 
     return runs;
 }
 
+// The levels on the field rules: shared out in turn over up to `jobs` glimmer-autoplay --simulate
+// processes, each writing its runs' records. Null when a process failed (its errors are shown).
+std::optional<std::vector<soak::RunReport>> simulateAll(const Options& o, const fs::path& scratch) {
+    const std::size_t processes = std::min<std::size_t>(static_cast<std::size_t>(o.jobs), o.levels.size());
+    std::vector<std::string> shares(processes);
+    for (std::size_t i = 0; i < o.levels.size(); ++i) {
+        std::string& share = shares[i % processes];
+        share += (share.empty() ? "" : ",") + std::to_string(o.levels[i]);
+    }
+    const std::string seeds = std::to_string(o.firstSeed) + "-" + std::to_string(o.lastSeed);
+    std::map<pid_t, std::size_t> running;
+    for (std::size_t i = 0; i < processes; ++i) {
+        const fs::path runs = scratch / ("simulated-" + std::to_string(i) + ".jsonl");
+        const pid_t pid = spawn({o.autoplay.string(), "--simulate", shares[i], o.goal, "--seeds", seeds, "--runs-out",
+                                 runs.string()},
+                                scratch / ("simulated-" + std::to_string(i) + ".log"));
+        if (pid < 0) {
+            std::perror("fork");
+            return std::nullopt;
+        }
+        running.emplace(pid, i);
+    }
+    bool failed = false;
+    while (!running.empty()) {
+        if (stopRequested)
+            for (const auto& [pid, share] : running) ::kill(-pid, SIGKILL);
+        int status = 0;
+        const pid_t done = ::waitpid(-1, &status, 0);
+        if (done < 0) break;
+        const auto it = running.find(done);
+        if (it == running.end()) continue;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            failed = true;
+            std::cerr << "glimmer-soak: the simulation of levels " << shares[it->second] << " failed\n"
+                      << tail(scratch / ("simulated-" + std::to_string(it->second) + ".log"), 6);
+        }
+        running.erase(it);
+    }
+    if (failed || stopRequested) return std::nullopt;
+    std::vector<soak::RunReport> runs;
+    for (std::size_t i = 0; i < processes; ++i) {
+        std::ifstream in(scratch / ("simulated-" + std::to_string(i) + ".jsonl"));
+        for (std::string line; std::getline(in, line);) {
+            std::optional<soak::RunReport> run = soak::parseRecordLine(line);
+            if (!run) {
+                std::cerr << "glimmer-soak: the simulation wrote a line that is no record: " << line << "\n";
+                return std::nullopt;
+            }
+            runs.push_back(*run);
+            if (soak::isFault(run->outcome))
+                std::cerr << "level " << run->level << " seed " << run->seed << ": " << soak::outcomeName(run->outcome)
+                          << " (simulated" << (run->detail.empty() ? "" : ": " + run->detail) << ")\n";
+        }
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const soak::RunReport& a, const soak::RunReport& b) { return std::tie(a.level, a.seed) < std::tie(b.level, b.seed); });
+    return runs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,11 +337,23 @@ int main(int argc, char** argv) {
     fs::create_directories(scratch);
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
-    const std::vector<soak::RunReport> runs = soakAll(*options, scratch);
-    fs::remove_all(scratch);
-    if (stopRequested) {
-        std::cerr << "glimmer-soak: stopped\n";
-        return 130;
+    std::vector<soak::RunReport> runs;
+    if (options->simulate) {
+        std::optional<std::vector<soak::RunReport>> simulated = simulateAll(*options, scratch);
+        fs::remove_all(scratch);
+        if (stopRequested) {
+            std::cerr << "glimmer-soak: stopped\n";
+            return 130;
+        }
+        if (!simulated) return 2;
+        runs = std::move(*simulated);
+    } else {
+        runs = soakAll(*options, scratch);
+        fs::remove_all(scratch);
+        if (stopRequested) {
+            std::cerr << "glimmer-soak: stopped\n";
+            return 130;
+        }
     }
 
     if (!options->runsOut.empty()) {
