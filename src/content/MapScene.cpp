@@ -391,6 +391,7 @@ void walkToANewlyOpenedLevel(World& world, map::LevelsMap& levelsMap) {
     const Vec3 at = from->PathPivot->position();
     mover->gameObject().setPosition({at.x, at.y, mover->gameObject().position().z});
     levelsMap.CharacterLevel = from;
+    levelsMap.ArrivingLevel = to;
     levelsMap.SetCameraToCharacter();
     levelsMap.startCoroutine(walkAfterAMoment(won + 1));
 }

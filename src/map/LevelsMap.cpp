@@ -134,6 +134,7 @@ void LevelsMap::TeleportToLevelInternal(int level, bool isQuietly) {
         mover->gameObject().setPosition({at.x, at.y, mover->gameObject().position().z});
     }
     CharacterLevel = target;
+    ArrivingLevel = nullptr;
     if (!isQuietly) RaiseLevelReached(level);
 }
 
@@ -151,9 +152,11 @@ void LevelsMap::WalkToLevelInternal(int level) {
         return;
     }
     engine::Handle<MapLevel> to(target);
+    ArrivingLevel = to;
     mover->Move(from->PathPivot.get(), target->PathPivot.get(), [this, level, to] {
         RaiseLevelReached(level);
         CharacterLevel = to;
+        if (ArrivingLevel.get() == to.get()) ArrivingLevel = nullptr;
     });
 }
 

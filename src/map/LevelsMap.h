@@ -39,6 +39,8 @@ public:
     int Count = 10;
     engine::Handle<WaypointsMover> waypointsMover;
     engine::Handle<MapLevel> CharacterLevel;
+    // The level the character is on its way to (or about to set off for), while it walks.
+    engine::Handle<MapLevel> ArrivingLevel;
     TranslationType translationType = TranslationType::Walk;
     bool StarsEnabled = true;
     StarsType starsType = StarsType::Separated;
@@ -52,6 +54,10 @@ public:
     static LevelEvent& LevelSelected();
     // The character arrived at a level.
     static LevelEvent& LevelReached();
+
+    // The level a player sees as theirs: where the character walks to, else where it stands. The
+    // keyboard's focus starts there.
+    MapLevel* HomeLevel() const { return ArrivingLevel ? ArrivingLevel.get() : CharacterLevel.get(); }
 
     // Every level button of the scene, ascending by number.
     std::vector<MapLevel*>& GetMapLevels();

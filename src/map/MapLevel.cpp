@@ -79,7 +79,7 @@ std::optional<engine::Rect> MapLevel::focusRect() const {
 
 int MapLevel::focusPriority() const {
     const LevelsMap* map = LevelsMap::_instance();
-    return map && map->CharacterLevel.get() == this ? 1 : 0;
+    return map && map->HomeLevel() == this ? 1 : 0;
 }
 
 void MapLevel::onFocused() {

@@ -84,6 +84,25 @@ TEST(LevelsMapTest, AWinWithOneStarOpensTheNextLevelOnly) {
     EXPECT_FALSE(r.shown(1, "Stars/Star2"));
 }
 
+// Back on the map after a win, the character sets off from the won level to the one it opened: the
+// keyboard's focus starts on the new level from the first frame, not on the one just played.
+TEST(LevelsMapTest, AfterAWinTheFocusStartsOnTheLevelTheCharacterWalksTo) {
+    MapRig r(10, [](engine::PreferenceStore& prefs) {
+        prefs.setInt("Level.001.StarsCount", 3);
+        prefs.setInt("OpenLevel", 1);
+        prefs.setInt("Won", 1);
+    });
+    ASSERT_EQ(LevelsMap::_instance()->CharacterLevel.get(), r.level(1));
+    EXPECT_EQ(r.level(2)->focusPriority(), 1);
+    EXPECT_EQ(r.level(1)->focusPriority(), 0);
+    ASSERT_TRUE(r.eng.runUntil([] { return LevelsMap::_instance()->CharacterLevel.get() != nullptr &&
+                                           LevelsMap::_instance()->CharacterLevel->Number == 2; },
+                               10));
+    EXPECT_EQ(LevelsMap::_instance()->ArrivingLevel.get(), nullptr);
+    EXPECT_EQ(r.level(2)->focusPriority(), 1);
+    EXPECT_EQ(r.level(1)->focusPriority(), 0);
+}
+
 TEST(LevelsMapTest, RecordingKeepsTheBestAndRefusesBadCounts) {
     MapRig r;
     engine::PreferenceStore& prefs = r.eng.prefs();
